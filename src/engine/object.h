@@ -86,6 +86,13 @@ class Component : public Object {
   /// Called after a scene load finished building (keep-alive objects included).
   virtual void OnSceneLoaded(const std::string& /*scene*/) {}
 
+  /// A tap went down / up on a collider of this node (world input; UI in front takes it first).
+  virtual void OnMouseDown() {}
+  virtual void OnMouseUp() {}
+  /// The app is going to the background (true) or coming back (false); quitting.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
  protected:
   Component() = default;
 
