@@ -1,0 +1,82 @@
+#include "game/driver/options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace whiskers {
+
+const char* UsageText() {
+  return "usage: whiskers [options]\n"
+         "  --headless            no window; fixed time step\n"
+         "  --frames N            stop after N frames\n"
+         "  --dt S                headless time step in seconds (default 0.016667)\n"
+         "  --data-dir DIR        save folder (default: the platform's preferences folder)\n"
+         "  --levels FILE         play this level file instead of the shipped one\n"
+         "  --screenshot FILE     write a PNG of the screen at --at seconds, then quit\n"
+         "  --at S                time of the screenshot (default 0)\n"
+         "  --script FILE         run a script of timed lines (see README), then quit\n"
+         "  --offline             start with no network connection (F8 toggles it)\n"
+         "  --seed N              seed the random source\n"
+         "  --play-level N        start straight in level index N (0 = Level 1)\n"
+         "  --help                this text\n";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  GameOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto number = [&](double& out) {
+      std::string s;
+      if (!value(s)) return false;
+      char* end = nullptr;
+      out = std::strtod(s.c_str(), &end);
+      if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(out)) {
+        r.error = a + " needs a number, got '" + s + "'";
+        return false;
+      }
+      return true;
+    };
+    auto whole = [&](double& out, double min) {
+      if (!number(out)) return false;
+      if (out != std::floor(out) || out < min) {
+        r.error = a + " needs a whole number of at least " + std::to_string(static_cast<int>(min));
+        return false;
+      }
+      return true;
+    };
+    double d = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--frames") { if (!whole(d, 0)) return r; o.frames = static_cast<int>(d); }
+    else if (a == "--dt") {
+      if (!number(d)) return r;
+      if (d <= 0 || d > 1) { r.error = "--dt must be in (0, 1] seconds"; return r; }
+      o.dt = static_cast<float>(d);
+    }
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+    else if (a == "--levels") { if (!value(o.levelsFile)) return r; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
+    else if (a == "--at") {
+      if (!number(d)) return r;
+      if (d < 0) { r.error = "--at must not be negative"; return r; }
+      o.screenshotAt = static_cast<float>(d);
+    }
+    else if (a == "--script") { if (!value(o.script)) return r; }
+    else if (a == "--seed") { if (!whole(d, 0)) return r; o.seed = static_cast<unsigned>(d); }
+    else if (a == "--play-level") { if (!whole(d, 0)) return r; o.playLevel = static_cast<int>(d); }
+    else { r.error = "unknown option '" + a + "'"; return r; }
+  }
+  return r;
+}
+
+}  // namespace whiskers

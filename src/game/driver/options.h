@@ -1,0 +1,33 @@
+// The game's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace whiskers {
+
+struct GameOptions {
+  bool headless = false;
+  int frames = -1;          ///< stop after this many frames; -1 runs until quit
+  float dt = 1.0f / 60.0f;  ///< headless fixed step, seconds
+  std::string dataDir;      ///< save folder; empty = the platform's
+  std::string levelsFile;   ///< level file used instead of the shipped one
+  std::string screenshot;   ///< PNG written at `screenshotAt`, then the game quits
+  float screenshotAt = 0;
+  std::string script;       ///< scripted driver file
+  bool offline = false;
+  std::optional<unsigned> seed;
+  std::optional<int> playLevel;  ///< start straight in this level index
+  bool help = false;
+};
+
+struct ParsedOptions {
+  GameOptions options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace whiskers
