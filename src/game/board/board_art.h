@@ -1,0 +1,23 @@
+// Pictures of the board itself, painted by code: the checker of soft tiles under the cells and
+// the rounded frame around them.
+#pragma once
+#include <memory>
+
+namespace wk {
+class Texture;
+}
+
+namespace whiskers {
+
+/// Pixels per cell in the board pictures.
+inline constexpr int kBoardPixelsPerCell = 64;
+
+/// One repeat of the background: 2 x 2 cells of two soft alternating tiles with a gentle
+/// inner shade, drawn tiled so the checker follows the cells.
+std::shared_ptr<wk::Texture> MakeBoardTileTexture();
+/// A rounded frame for a board of `rows` x `cols` cells, with its margin around them.
+std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols);
+/// Margin of the frame outside the cells, world units.
+inline constexpr float kFrameMargin = 0.3f;
+
+}  // namespace whiskers
