@@ -1,0 +1,80 @@
+// Energy (hearts): regenerates one every 30 minutes up to a maximum, catches up on the time the
+// app was away, runs free-energy periods during which a loss costs nothing, and drives the
+// energy display (count, countdown or "Full", add button at 0, infinity heart when free).
+// The truth is the store (PreData); this component only keeps the running countdowns.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/singleton.h"
+
+namespace wk {
+class Button;
+class Text;
+}  // namespace wk
+
+namespace whiskers {
+
+class Timer : public wk::Singleton<Timer> {
+ public:
+  /// Where the countdown always restarts, whatever the scene sets as timeInterval.
+  static constexpr float kRestartCountDown = 1800;
+
+  // --- scene ---
+  wk::Node* heartInfinity = nullptr;  ///< shown during a free period
+  wk::Button* btnAdd = nullptr;       ///< shown at 0 energy or less, outside a free period
+  wk::Text* timeText = nullptr;       ///< countdown, free time left, or "Full"
+  wk::Text* energyText = nullptr;     ///< the count
+  float timeCountDown = 1800;         ///< seconds until the next energy
+  float timeInterval = 1800;          ///< one regeneration step of the offline catch-up, seconds
+  int maxEnergy = 5;
+
+  /// What the add button opens: the add-energy popup (through the connectivity gate), given
+  /// the action to run after its ad. Wired by the popup owner; unset, the press only logs.
+  std::function<void(std::function<void()> afterAd)> openAddEnergy;
+
+  /// Start a free period of `timeFree` real seconds (replaces a running one). With false it
+  /// only clears the in-memory flag.
+  void SetFreeHeart(bool isFree, float timeFree);
+  /// "mm:ss", minutes at least two digits (1799 -> "29:59", 7200 -> "120:00").
+  static std::string IntToTime(float time);
+
+  /// The add button's press: logs "SHOW VIDEO REWARD" and opens the add-energy popup with
+  /// GrantAdEnergy as its after-ad action.
+  void OnClickAdd();
+  /// One energy for the watched ad; refreshes the count and the add button.
+  void GrantAdEnergy();
+
+  /// Re-reads the count and redraws the count text, the time text for timeCountDown (or the
+  /// free time) and the add button; for code that changed "CurEnergy" itself.
+  void Refresh();
+
+  bool isFreeEnergy() const { return _isFreeEnergy; }
+  float curTimeFree() const { return _curTimeFree; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void LoadState();        // free period, else countdown + offline catch-up
+  bool LoadFreeEnergy();   // true when a free period still runs
+  void CatchUpOffline();
+  void EndFreeEnergy();
+  void SaveState();        // free time during a free period, else the countdown
+  void SaveCountDown();
+  void SaveFreeTime();
+  void ShowTimeText(float seconds);
+  void UpdateEnergyText();
+  void UpdateAddButton();
+  void BindAddButton(bool bind);
+
+  float _curTimeFree = 0;
+  bool _isFreeEnergy = false;
+  bool _addBound = false;
+};
+
+}  // namespace whiskers

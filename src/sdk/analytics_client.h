@@ -1,0 +1,55 @@
+// Stand-in for the outside analytics client: events with named parameters and user
+// properties. Each one is appended as one JSON line to "analytics.jsonl" in the save folder
+// (once Open was called) and kept in memory so tests can read what was sent.
+// Must not depend on the game.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace whiskers::sdk {
+
+/// A parameter value: text, integer or floating point, as the backend types them.
+using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
+using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
+
+struct AnalyticsEventRecord {
+  std::string name;
+  AnalyticsParams params;  ///< in the order they were added
+  /// Text of a parameter ("" when absent; integers and doubles printed).
+  std::string Param(const std::string& key) const;
+  bool HasParam(const std::string& key) const;
+};
+
+class AnalyticsClient {
+ public:
+  AnalyticsClient() = delete;
+
+  // The client's own event and parameter names for the predefined level and revenue events.
+  static constexpr const char* kEventLevelStart = "level_start";
+  static constexpr const char* kEventLevelEnd = "level_end";
+  static constexpr const char* kParamLevel = "level";
+  static constexpr const char* kParamSuccess = "success";
+  static constexpr const char* kParamValue = "value";
+  static constexpr const char* kParamCurrency = "currency";
+
+  /// Starts appending to <folder>/analytics.jsonl. Without it events stay in memory only.
+  static void Open(const std::string& folder);
+  /// Stops writing to the file (memory record kept).
+  static void Close();
+  static void LogEvent(const std::string& name, AnalyticsParams params = {});
+  static void SetUserProperty(const std::string& name, const std::string& value);
+
+  /// Everything logged since the last Clear, oldest first.
+  static const std::vector<AnalyticsEventRecord>& events();
+  /// User properties as they were set, in order (name, value).
+  static const std::vector<std::pair<std::string, std::string>>& userProperties();
+  /// Forgets the memory record (the file is left alone).
+  static void Clear();
+  /// The file being appended to, or "" when closed.
+  static std::string filePath();
+};
+
+}  // namespace whiskers::sdk

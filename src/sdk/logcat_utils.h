@@ -1,0 +1,47 @@
+// The game-facing analytics layer: level start, end, replay and item-click reports. It
+// remembers the level last reported in this run, which every later report (and ad revenue)
+// carries. Every operation swallows failures; a report that needs a level before any was
+// reported sends nothing and logs "AdsUtils Log Error: ...".
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace whiskers::BaseService {
+
+/// The level the analytics layer reports against.
+struct LevelData {
+  int currentOpenLevel = 0;
+  std::string currentMode;
+  bool success = true;
+  LevelData() = default;
+  explicit LevelData(int level) : currentOpenLevel(level) {}
+  LevelData(int level, std::string mode, bool ok)
+      : currentOpenLevel(level), currentMode(std::move(mode)), success(ok) {}
+};
+
+class LogcatUtils {
+ public:
+  LogcatUtils() = delete;
+
+  /// Level start: level as text, "level_mode" when `mode` is non-empty.
+  static void LogStartLevel(int startLevel, const std::string& mode = "");
+  /// Level end: level as text, "level_mode" when non-empty, success "True"/"False".
+  static void LogEndLevel(int startLevel, const std::string& mode, bool success);
+  /// "event_user_replay": level (the last reported one; `startLevel` is not used), "play_count",
+  /// "user_id", "success".
+  static void LogRePlayLevel(int startLevel, int count, const std::string& userid, bool success);
+  /// "event_click_item": level (the last reported one), "item_click", "type".
+  static void LogEventCLickItem(int startLevel, const std::string& item, const std::string& type);
+  /// "ad_impression_admob" then "ad_revenue_sdk" (with the level when one was reported).
+  static void TrackPaidAdEventAdmob(long long valueMicros, const std::string& adUnit,
+                                    const std::string& adNetworkName, const std::string& adFormat);
+
+  static void SetCurrentOpenLevel(int level, const std::string& mode, bool success);
+  /// The level last reported in this run; nullopt before any report.
+  static const std::optional<LevelData>& currentLevelData();
+  /// Forgets the reported level (a fresh run; tests).
+  static void Reset();
+};
+
+}  // namespace whiskers::BaseService
