@@ -1,0 +1,70 @@
+// Single-instance components: the base of the managers that exist once and are reached from
+// anywhere through T::instance().
+//
+//   class UIManager : public wk::Singleton<UIManager> { ... };
+//   UIManager::instance()->ShowHome();
+//
+// The first component of type T to be activated registers itself; a later one destroys its own
+// node. With keepAlive the registered component's node survives scene loads. Derived classes do
+// not replace Awake (if one must, it calls Singleton<T>::Awake() first).
+// Must not depend on SDL or on the game.
+#pragma once
+#include "engine/object.h"
+
+namespace wk {
+
+template <class T>
+class Singleton : public Component {
+ public:
+  /// The registered component; else the first active one in the world; else a new one on a new
+  /// root node named after T ("UIManager"). Never null.
+  static T* instance() {
+    if (T* cur = Current()) return cur;
+    if (T* found = World::Get().FindComponent<T>()) {
+      _instance = found;
+      return found;
+    }
+    Node* n = World::Get().CreateNode(ShortTypeName(typeid(T)));
+    T* made = n->AddComponent<T>();  // its Awake registers it
+    if (!Current()) _instance = made;
+    return made;
+  }
+  static T* Instance() { return instance(); }
+  /// True while a registered component exists (one that Destroy was called on counts as gone).
+  static bool isInstanceAlive() { return Current() != nullptr; }
+
+  /// Set by the scene: the registered component's node survives scene loads. Read when the
+  /// component is first activated; to set it later, use SetKeepAlive.
+  bool keepAlive = false;
+  void SetKeepAlive(bool keep) {
+    keepAlive = keep;
+    if (keep && node() && Current() == static_cast<T*>(this)) node()->DontDestroyOnLoad();
+  }
+
+  /// The creation step: keeps the first component of type T, destroys the node of any later one.
+  void Awake() override {
+    T* self = static_cast<T*>(this);
+    T* cur = Current();
+    if (cur && cur != self) {
+      // The whole object goes; marking the component too keeps its OnEnable/Start/Update from
+      // running in the frame that is left.
+      World::Get().Destroy(static_cast<Component*>(this));
+      World::Get().Destroy(node());
+      return;
+    }
+    _instance = self;
+    if (keepAlive) node()->DontDestroyOnLoad();
+  }
+
+ protected:
+  Singleton() = default;
+
+ private:
+  static T* Current() {
+    T* p = _instance.get();
+    return p && !p->IsDestroying() ? p : nullptr;
+  }
+  static inline Ref<T> _instance;
+};
+
+}  // namespace wk
