@@ -1,0 +1,47 @@
+// The application shell: SDL start-up, the window or headless backend, and the frame loop that
+// feeds platform events to Input and the components, runs World::Frame and draws.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace wk {
+
+struct AppOptions {
+  /// No window at all: a software surface, fixed dt steps, never sleeps.
+  bool headless = false;
+  /// Seconds of real time per frame when headless (window mode measures real time).
+  float dt = 1 / 60.f;
+  /// Frames to run before Run returns; -1 runs until quit.
+  int frames = -1;
+  int windowW = 540, windowH = 960;
+  std::string title = "Whiskers";
+};
+
+class App {
+ public:
+  /// Starts SDL (video, audio, events) and the renderer. Window mode falls back to headless,
+  /// with a log line, when there is no display. False only if nothing could be started.
+  static bool Init(const AppOptions& opts);
+  /// Runs frames until RequestQuit, SDL_QUIT or opts.frames; beforeFrame runs at the start of
+  /// every frame (the scripted driver injects input there).
+  static void Run(std::function<void()> beforeFrame = {});
+  /// Runs exactly one frame (tests).
+  static void Step();
+  static void RequestQuit();
+  static bool quitRequested();
+  /// Renders the current scene and writes it as a PNG (works headless).
+  static bool Screenshot(const std::string& pngPath);
+  /// Frames run so far by Run / Step.
+  static long frameIndex();
+  /// Seconds of real time simulated so far (sum of frame dts).
+  static double simTime();
+  static bool headless();
+  static const AppOptions& options();
+  /// Sends OnApplicationPause(paused) to every component now (also used by the lifecycle filter).
+  static void BroadcastPause(bool paused);
+  static void BroadcastQuit();
+  /// Closes the renderer, fonts and SDL.
+  static void Shutdown();
+};
+
+}  // namespace wk

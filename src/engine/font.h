@@ -1,0 +1,38 @@
+// Fonts: DejaVu Sans regular and bold, found through fontconfig (or WHISKERS_FONT / SetPaths),
+// opened per pixel size and rendered into textures. A missing font gives one error line and
+// texts are skipped; nothing crashes.
+#pragma once
+#include <string>
+
+#include "engine/graphics.h"
+#include "engine/ui.h"
+
+namespace wk {
+
+class Font {
+ public:
+  /// Overrides the font files (empty bold: the regular file is used for bold too).
+  /// Forgets any earlier lookup, including a failed one.
+  static void SetPaths(const std::string& regular, const std::string& bold = "");
+  /// True once a font file is known and opens; the first failure logs one line.
+  static bool Available();
+  static std::string regularPath();
+  static std::string boldPath();
+
+  struct Style {
+    int pixelSize = 48;
+    bool bold = false;
+    int outline = 0;        ///< outline width in pixels (0: plain glyphs)
+    int wrapWidth = 0;      ///< pixels; 0: no wrapping
+    TextAlignH align = TextAlignH::Center;
+  };
+  /// White glyphs on transparent (colour them with the vertex colour); nullptr if the font is
+  /// missing or the text is empty.
+  static TexturePtr Render(const std::string& utf8, const Style& s);
+  /// Pixel size of the rendered text ({0, 0} without a font).
+  static Vec2 Measure(const std::string& utf8, const Style& s);
+  /// Closes every open font (before TTF_Quit); later calls reopen them.
+  static void Shutdown();
+};
+
+}  // namespace wk

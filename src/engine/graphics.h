@@ -1,0 +1,258 @@
+// World-space drawing: textures, the camera, sprites, lines and particle bursts, plus the draw
+// context that custom drawables (skeleton stand-in, cat art) paint through.
+// World units: one board cell per unit, y up. Canvas ("screen") units: 1080 x 1920 reference,
+// origin at the centre, y up.
+// The header is free of SDL so game code can include it; the SDL side lives in the .cpp files.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace wk {
+
+/// Reference size of the canvas, in canvas units.
+constexpr float kCanvasWidth = 1080;
+constexpr float kCanvasHeight = 1920;
+
+// ---------------------------------------------------------------- Texture
+
+/// An RGBA image (straight alpha, 8 bits per channel) kept on the CPU and uploaded to a renderer
+/// the first time it is drawn there. Shared by every sprite, image and drawable that shows it.
+class Texture {
+ public:
+  /// Copies the surface's pixels (any format); the caller keeps ownership of the surface.
+  static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+  /// rgba: width*height*4 bytes, rows top to bottom, straight (not premultiplied) alpha.
+  static std::shared_ptr<Texture> FromRGBA(int width, int height, std::vector<uint8_t> rgba);
+  /// A 1x1 white texture (solid fills).
+  static std::shared_ptr<Texture> White();
+
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Texture pixels per world unit; a sprite's natural size is width/ppu by height/ppu.
+  float pixelsPerUnit = 100;
+  /// Free label for debugging and catalogues.
+  std::string name;
+
+  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  /// Pixel (x right, y down from the top-left); transparent outside.
+  Color PixelAt(int x, int y) const;
+  /// Natural size in world units.
+  Vec2 worldSize() const { return {width_ / pixelsPerUnit, height_ / pixelsPerUnit}; }
+
+  /// The renderer's copy, uploaded on first use (nullptr if the upload failed).
+  SDL_Texture* Get(SDL_Renderer* r);
+  /// Drops every uploaded copy made for renderer r (called when r is destroyed).
+  static void ReleaseAllFor(SDL_Renderer* r);
+
+ private:
+  Texture() = default;
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> rgba_;
+  SDL_Renderer* uploadedFor_ = nullptr;
+  SDL_Texture* uploaded_ = nullptr;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// ---------------------------------------------------------------- drawing
+
+/// One vertex of a triangle list: position (world or canvas units), colour, texture coordinate
+/// (0..1, v down).
+struct Vertex2D {
+  Vec2 pos;
+  Color color;
+  Vec2 uv;
+};
+
+/// What custom drawables draw through. Coordinates are world units in the world pass and canvas
+/// units in the canvas pass; the context maps them to pixels. Valid during the draw call only.
+class DrawContext {
+ public:
+  /// A textured quad centred at `centre`, `size` in the pass's units, rotated counter-clockwise.
+  /// A null texture draws a solid quad.
+  void DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, float rotationDeg = 0,
+                   Color color = Color::White(), bool flipX = false, bool flipY = false);
+  /// Triangles: every three indices make one (no indices: every three vertices).
+  void DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
+                     const std::vector<int>& indices = {});
+  /// A band along `points`, `width` wide, with round caps and joins when the counts are > 0.
+  void DrawPolyline(const std::vector<Vec2>& points, float width, Color color, int capVertices = 6,
+                    int cornerVertices = 6);
+  void FillCircle(Vec2 centre, float radius, Color color, int segments = 0);
+
+  /// Size of one output pixel in the pass's units (for antialiasing fringes).
+  float pixelSize() const { return pixelSize_; }
+  bool worldPass() const { return worldPass_; }
+  /// Multiplies every colour drawn (canvas groups use it).
+  Color tint = Color::White();
+
+  // --- set up by the renderer ---
+  DrawContext(SDL_Renderer* r, bool worldPass, Vec2 origin, float pixelsPerUnit, float pixelSize);
+  /// Maps a point of the pass to render-target (logical canvas) pixels.
+  Vec2 ToTarget(Vec2 p) const;
+
+ private:
+  SDL_Renderer* r_;
+  bool worldPass_;
+  Vec2 origin_;         // pass point at the canvas centre
+  float unitsToPx_;     // target pixels per pass unit
+  float pixelSize_;
+};
+
+/// Builds the triangles of a band along `points` (duplicates are skipped): width and colour are
+/// interpolated from start to end by length; capVertices / cornerVertices > 0 round the ends and
+/// the joins. feather > 0 adds an outer fringe of that width fading to transparent (antialiasing),
+/// keeping the outer edge at width / 2. Appends to verts/indices.
+void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth,
+                        Color startColor, Color endColor, int capVertices, int cornerVertices,
+                        float feather, std::vector<Vertex2D>& verts, std::vector<int>& indices);
+
+// ---------------------------------------------------------------- Camera
+
+/// Orthographic camera of the world. Its node's position is the world point at the canvas centre.
+class Camera : public Component {
+ public:
+  /// Half the visible height in world units.
+  float orthographicSize = 5;
+  Color backgroundColor = Color::RGB(0x1d2b3a);
+
+  /// The first active, enabled camera in creation order (nullptr if none).
+  static Camera* main();
+
+  /// World point -> canvas point (canvas units, origin centre, y up).
+  Vec2 WorldToScreenPoint(Vec2 world) const;
+  /// Canvas point -> world point.
+  Vec2 ScreenToWorldPoint(Vec2 canvas) const;
+  /// Canvas units per world unit.
+  float CanvasUnitsPerWorldUnit() const { return kCanvasHeight * 0.5f / orthographicSize; }
+  /// Visible world width (the canvas is 9:16).
+  float orthographicWidth() const { return orthographicSize * kCanvasWidth / kCanvasHeight; }
+};
+
+// ---------------------------------------------------------------- world renderables
+
+/// Base of everything the world pass draws: sorted by sortingOrder, then creation order.
+class WorldRenderable : public Component {
+ public:
+  int sortingOrder = 0;
+  /// Creation order, used to break sortingOrder ties.
+  uint64_t creationIndex() const { return creationIndex_; }
+  virtual void Draw(DrawContext& ctx) = 0;
+
+ protected:
+  WorldRenderable();
+
+ private:
+  uint64_t creationIndex_;
+};
+
+enum class SpriteDrawMode { Simple, Tiled };
+
+/// A textured quad in the world at its node's position, rotation and lossy scale.
+class Sprite : public WorldRenderable {
+ public:
+  TexturePtr sprite;
+  Color color = Color::White();
+  /// Size in world units before the node's scale; {0, 0} means the texture's natural size.
+  Vec2 size{0, 0};
+  bool flipX = false;
+  bool flipY = false;
+  /// Tiled: the texture repeats at its natural size over drawSize (world units).
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  Vec2 drawSize{1, 1};
+
+  /// Size drawn in world units before the node's scale (0 without a texture).
+  Vec2 EffectiveSize() const;
+  void Draw(DrawContext& ctx) override;
+};
+
+/// A polyline drawn as a smooth band (cats' bodies, strokes).
+class LineRenderer : public WorldRenderable {
+ public:
+  /// true: positions are world points; false: local points of the node.
+  bool useWorldSpace = true;
+  float startWidth = 1;
+  float endWidth = 1;
+  float widthMultiplier = 1;
+  Color startColor = Color::White();
+  Color endColor = Color::White();
+  /// Material tint, multiplies both ends' colours (fades act on it).
+  Color color = Color::White();
+  /// Vertices of each round end cap (0: flat ends).
+  int numCapVertices = 0;
+  /// Vertices of each round join (0: mitred joins).
+  int numCornerVertices = 0;
+
+  int positionCount() const { return static_cast<int>(positions_.size()); }
+  /// Grows with copies of the last point (or the origin) or drops points from the end.
+  void SetPositionCount(int n);
+  void SetPosition(int i, Vec3 p);
+  Vec3 GetPosition(int i) const;
+  void SetPositions(const std::vector<Vec3>& pts);
+  void SetPositions(const std::vector<Vec2>& pts);
+  const std::vector<Vec3>& positions() const { return positions_; }
+  /// The points in world units (local points transformed when useWorldSpace is false).
+  std::vector<Vec2> WorldPoints() const;
+
+  void Draw(DrawContext& ctx) override;
+
+ private:
+  std::vector<Vec3> positions_;
+};
+
+/// A simple particle burst at its node: Play() emits `count` particles in random directions.
+class ParticleEffect : public WorldRenderable {
+ public:
+  int count = 20;
+  float lifetime = 0.8f;             ///< seconds of game time
+  float speedMin = 1, speedMax = 3;  ///< world units per second
+  float startSize = 0.25f, endSize = 0;
+  Color startColor = Color::White();
+  Color endColor = Color::White().WithAlpha(0);
+  float gravity = 0;                 ///< world units per second squared, pulling down
+  /// Angle of the emission cone (degrees from +x) and its full width; 360 = all directions.
+  float direction = 90, spread = 360;
+  /// Null: a soft round dot.
+  TexturePtr texture;
+  bool playOnAwake = false;
+  /// Re-emits every `lifetime` while playing.
+  bool loop = false;
+  uint32_t seed = 1;
+
+  void Play();
+  /// Stops emitting and clears the live particles.
+  void Stop();
+  bool isPlaying() const { return playing_ || !particles_.empty(); }
+  int aliveCount() const { return static_cast<int>(particles_.size()); }
+
+  void Awake() override;
+  void Update() override;
+  void Draw(DrawContext& ctx) override;
+
+ private:
+  struct Particle {
+    Vec2 pos, vel;
+    float age = 0, life = 1, rot = 0;
+  };
+  void Emit();
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float sinceEmit_ = 0;
+  std::minstd_rand rng_{1};
+};
+
+}  // namespace wk

@@ -1,0 +1,63 @@
+// The SDL_Renderer backend: a window, or no window at all (a 1080 x 1920 software surface) when
+// headless. The world camera and the canvas share one 9:16 area letterboxed into the window.
+// Draws the world (sorting order, then creation order), then the canvases.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/graphics.h"
+
+struct SDL_Window;
+
+namespace wk {
+
+class Renderer {
+ public:
+  /// The renderer in use, or nullptr before Init / after Shutdown.
+  static Renderer* Get();
+
+  /// Opens a resizable window of windowW x windowH pixels; false if there is no display.
+  static bool InitWindow(int windowW, int windowH, const std::string& title);
+  /// A software renderer on an off-screen 1080 x 1920 surface.
+  static bool InitHeadless();
+  static void Shutdown();
+
+  /// Clears to the camera's background, draws the world and the canvases, presents.
+  void RenderFrame();
+  /// Writes what was last drawn as a PNG; false (with a log line) on failure.
+  bool Screenshot(const std::string& pngPath);
+  /// Colour of the last drawn frame at a canvas point (tests).
+  Color ReadPixel(Vec2 canvas);
+
+  bool headless() const { return surface_ != nullptr; }
+  SDL_Renderer* sdl() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  /// Output pixels per canvas unit (1 headless; window height / 1920 when letterboxed).
+  float outputScale() const;
+
+  // --- custom world drawables (skeleton stand-in, cat art) ---
+  /// Draws `draw` in the world pass at sortingOrder, in the owner's creation order among equals,
+  /// while the owner is active and enabled. Registering again replaces the earlier entry.
+  static void RegisterWorldDrawable(Component* owner, int sortingOrder,
+                                    std::function<void(DrawContext&)> draw);
+  static void UnregisterWorldDrawable(Component* owner);
+  /// Changes the order of a registered drawable.
+  static void SetWorldDrawableOrder(Component* owner, int sortingOrder);
+  /// Number of live registered drawables (tests).
+  static int worldDrawableCount();
+
+  /// Draws the scene into the current target without presenting (tests and screenshots).
+  void DrawScene();
+
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+ private:
+  Renderer() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+};
+
+}  // namespace wk
