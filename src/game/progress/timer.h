@@ -8,11 +8,7 @@
 
 #include "engine/object.h"
 #include "engine/singleton.h"
-
-namespace wk {
-class Button;
-class Text;
-}  // namespace wk
+#include "engine/ui.h"
 
 namespace whiskers {
 
@@ -22,10 +18,10 @@ class Timer : public wk::Singleton<Timer> {
   static constexpr float kRestartCountDown = 1800;
 
   // --- scene ---
-  wk::Node* heartInfinity = nullptr;  ///< shown during a free period
-  wk::Button* btnAdd = nullptr;       ///< shown at 0 energy or less, outside a free period
-  wk::Text* timeText = nullptr;       ///< countdown, free time left, or "Full"
-  wk::Text* energyText = nullptr;     ///< the count
+  wk::Ref<wk::Node> heartInfinity;  ///< shown during a free period
+  wk::Ref<wk::Button> btnAdd;       ///< shown at 0 energy or less, outside a free period
+  wk::Ref<wk::Text> timeText;       ///< countdown, free time left, or "Full"
+  wk::Ref<wk::Text> energyText;     ///< the count
   float timeCountDown = 1800;         ///< seconds until the next energy
   float timeInterval = 1800;          ///< one regeneration step of the offline catch-up, seconds
   int maxEnergy = 5;
@@ -43,14 +39,17 @@ class Timer : public wk::Singleton<Timer> {
   /// The add button's press: logs "SHOW VIDEO REWARD" and opens the add-energy popup with
   /// GrantAdEnergy as its after-ad action.
   void OnClickAdd();
-  /// One energy for the watched ad; refreshes the count and the add button.
-  void GrantAdEnergy();
+  /// One energy for the watched ad; refreshes the live Timer's count and add button. Static,
+  /// because the ad may end after a scene reload replaced the Timer that asked for it.
+  static void GrantAdEnergy();
 
   /// Re-reads the count and redraws the count text, the time text for timeCountDown (or the
   /// free time) and the add button; for code that changed "CurEnergy" itself.
   void Refresh();
 
+  /// The in-memory free flag (the stored one is PreData::IsFreeEnergy).
   bool isFreeEnergy() const { return _isFreeEnergy; }
+  /// Free seconds left while a period runs.
   float curTimeFree() const { return _curTimeFree; }
 
   void OnEnable() override;
@@ -74,7 +73,7 @@ class Timer : public wk::Singleton<Timer> {
 
   float _curTimeFree = 0;
   bool _isFreeEnergy = false;
-  bool _addBound = false;
+  int _addListener = 0;  // id of our onClick listener on btnAdd, 0 when unbound
 };
 
 }  // namespace whiskers
