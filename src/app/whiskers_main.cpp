@@ -1,1 +1,86 @@
-int main() { return 0; }
+// The game executable: command line, services, scenes, then the frame loop.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "game/driver/options.h"
+#include "game/driver/script_runner.h"
+#include "game/main_scene.h"
+
+int main(int argc, char** argv) {
+  using namespace whiskers;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedOptions parsed = ParseOptions(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "whiskers: %s\n%s", parsed.error.c_str(), UsageText());
+    return 2;
+  }
+  const GameOptions& o = parsed.options;
+  if (o.help) {
+    std::printf("%s", UsageText());
+    return 0;
+  }
+
+  std::unique_ptr<ScriptRunner> runner;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::fprintf(stderr, "whiskers: cannot read script %s\n", o.script.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript script = ParseScript(text.str());
+    if (!script.ok()) {
+      std::fprintf(stderr, "whiskers: %s: %s\n", o.script.c_str(), script.error.c_str());
+      return 2;
+    }
+    runner = std::make_unique<ScriptRunner>(std::move(script));
+  }
+
+  if (o.seed) wk::Random::Seed(*o.seed);
+  if (!o.dataDir.empty() && !wk::KeyValueStore::Get().Open(o.dataDir)) {
+    std::fprintf(stderr, "whiskers: cannot open the save folder %s\n", o.dataDir.c_str());
+    return 1;
+  }
+  wk::Platform::SetReachable(!o.offline);
+
+  wk::AppOptions app;
+  app.headless = o.headless || runner || !o.screenshot.empty();
+  app.dt = o.dt;
+  app.frames = o.frames;
+  if (!wk::App::Init(app)) {
+    std::fprintf(stderr, "whiskers: could not start SDL\n");
+    return 1;
+  }
+
+  GameSetup setup;
+  setup.levelsFile = o.levelsFile;
+  setup.playLevel = o.playLevel;
+  RegisterGameScenes(setup);
+  StartGame(setup);
+
+  bool shotDone = o.screenshot.empty();
+  wk::App::Run([&] {
+    const double now = wk::App::simTime();
+    if (!shotDone && now + 1e-9 >= o.screenshotAt) {
+      shotDone = true;
+      if (!wk::App::Screenshot(o.screenshot))
+        wk::DeviceLog::Error("screenshot failed: " + o.screenshot);
+      if (!runner) wk::App::RequestQuit();
+    }
+    if (runner && !runner->Tick(now) && shotDone) wk::App::RequestQuit();
+  });
+  wk::KeyValueStore::Get().Save();
+  wk::App::Shutdown();
+  return 0;
+}

@@ -1,0 +1,131 @@
+#include "game/driver/script_runner.h"
+
+#include <cstdio>
+
+#include "engine/app.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "engine/ui.h"
+#include "game/board/board_controller.h"
+#include "game/cat/path_generator.h"
+#include "game/cat/worm.h"
+#include "game/play/game_controller.h"
+#include "game/progress/pre_data.h"
+
+namespace whiskers {
+namespace {
+
+const char* StateName(StateGame s) {
+  switch (s) {
+    case StateGame::PAUSE: return "PAUSE";
+    case StateGame::TIMEPAUSE: return "TIMEPAUSE";
+    case StateGame::PLAYING: return "PLAYING";
+    case StateGame::WIN: return "WIN";
+    case StateGame::LOSE: return "LOSE";
+  }
+  return "?";
+}
+
+}  // namespace
+
+nlohmann::json GameStateJson() {
+  nlohmann::json j;
+  auto* gc = GameController::isInstanceAlive() ? GameController::instance() : nullptr;
+  j["state"] = gc ? StateName(gc->curState) : "NONE";
+  j["level"] = PreData::CurLevel();
+  j["coins"] = PreData::CurCoin();
+  j["energy"] = PreData::CurEnergy();
+  j["time"] = gc ? gc->GetCurTime() : 0.0f;
+
+  nlohmann::json popups = nlohmann::json::array();
+  for (wk::Component* c : wk::World::Get().FindComponents<wk::Component>()) {
+    std::string name = c->TypeName();
+    if (name.rfind("Popup", 0) == 0 && name != "PopupController" && c->enabled())
+      popups.push_back(name);
+  }
+  j["popups"] = popups;
+
+  if (BoardController::isInstanceAlive()) {
+    BoardController* board = BoardController::instance();
+    if (!board->grid.empty()) {
+      nlohmann::json cells = nlohmann::json::array();
+      for (int r = 0; r < board->GetRow(); ++r)
+        for (int c = 0; c < board->GetCol(); ++c) {
+          BaseCell* cell = board->GetCell(r, c);
+          cells.push_back(cell ? nlohmann::json::array({std::string(ToString(cell->type)), cell->id})
+                               : nlohmann::json::array({"NONE", 0}));
+        }
+      j["cells"] = cells;
+      nlohmann::json cats = nlohmann::json::array();
+      for (Worm* w : board->listWormCurrent) {
+        if (!w) continue;
+        nlohmann::json road = nlohmann::json::array();
+        if (PathGenerator* pg = w->node()->GetComponent<PathGenerator>())
+          for (BaseCell* cell : pg->_road)
+            if (cell) road.push_back({cell->row, cell->col});
+        cats.push_back({{"id", w->id}, {"road", road}, {"moving", w->_isMoving}});
+      }
+      j["cats"] = cats;
+    }
+  }
+  return j;
+}
+
+bool ScriptRunner::Tick(double now) {
+  while (!quit_ && next_ < script_.lines.size() && script_.lines[next_].time <= now + 1e-9)
+    Run(script_.lines[next_++]);
+  return !quit_ && next_ < script_.lines.size();
+}
+
+void ScriptRunner::Run(const ScriptLine& line) {
+  using Kind = ScriptLine::Kind;
+  switch (line.kind) {
+    case Kind::TapCell: {
+      if (!BoardController::isInstanceAlive() || !BoardController::instance()->GetCell(line.row, line.col)) {
+        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) + ": no board cell " +
+                             std::to_string(line.row) + ", " + std::to_string(line.col));
+        break;
+      }
+      wk::Camera* cam = wk::Camera::main();
+      if (!cam) {
+        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) + ": no camera");
+        break;
+      }
+      wk::Vec3 world = BoardController::instance()->CellPosition(line.row, line.col);
+      wk::Input::InjectTap(cam->WorldToScreenPoint(world.xy()));
+      break;
+    }
+    case Kind::Tap:
+      wk::Input::InjectTap({line.x, line.y});
+      break;
+    case Kind::Press: {
+      std::string why;
+      if (!wk::UiPaths::Press(line.text, &why))
+        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) + ": cannot press " +
+                             line.text + ": " + why);
+      break;
+    }
+    case Kind::Screenshot:
+      if (!wk::App::Screenshot(line.text))
+        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) +
+                             ": screenshot failed: " + line.text);
+      break;
+    case Kind::State: {
+      std::string text = "state: " + GameStateJson().dump();
+      if (print) print(text);
+      else std::printf("%s\n", text.c_str()), std::fflush(stdout);
+      break;
+    }
+    case Kind::Offline:
+      wk::Platform::SetReachable(!line.on);
+      break;
+    case Kind::Quit:
+      quit_ = true;
+      break;
+  }
+}
+
+}  // namespace whiskers
