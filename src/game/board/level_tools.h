@@ -1,0 +1,165 @@
+// Level tools shared by whiskers-levels, the editor and the tests: a compact text sketch of a
+// level, a whole-cell model of the move rules, a solver over tap orders and a generator.
+//
+// The model moves cats a whole cell at a time and plays taps one after another (each move runs
+// to its end before the next tap). A normal cat slides straight; it stops at another cat, an
+// arrow, a crab or fruit of another colour; it eats fruit of its own colour and grows by a cell;
+// it slides over wool and bones; it leaves when it runs off the edge. A special cat, from its
+// second step on, may also turn clockwise, then counter-clockwise, into its own fruit, wool or a
+// bone when the way straight on is closed by fruit, an arrow or a crab (never when a cat's body
+// is straight ahead). A tapped crab walks along its row over empty cells as far as it can; when
+// the way it faces is closed it turns round and walks the other way, or only turns round when
+// both are closed (every crab starts facing right, as the crab template does; the level file's
+// crab `dir` is not used by the game). Special fruit changes colour with time, so the solver plays
+// it either as eaten by whichever cat reaches it or as stopping every cat; a level counts as
+// solvable when it is solvable both ways.
+// Pure logic; must not depend on the engine's objects.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board/base_cell.h"
+#include "game/board/level_data.h"
+
+namespace whiskers {
+
+// ---------------------------------------------------------------- sketch
+
+/// One level as text, one line per row, cells separated by blanks:
+///   .  empty          F3  fruit of colour 3      *  special fruit    O  wool    B  bone
+///   W3^ W3> W3v W3<   normal cat of colour 3 heading up, right, down, left
+///   S3^ S3> S3v S3<   special cat            A^ A> Av A<  arrow      C  crab (C| writes dir 1)
+/// A file of sketches has a line "level <id> time <seconds>" before each level's rows; lines
+/// starting with '#' and blank lines are ignored.
+std::optional<LevelData> LevelFromSketch(std::string_view rows, int id, int time,
+                                         std::string* error = nullptr);
+std::optional<std::vector<LevelData>> ParseSketchFile(std::string_view text,
+                                                      std::string* error = nullptr);
+/// The sketch of a record's cells (unknown types print as "?").
+std::string SketchOf(const LevelData& level);
+
+// ---------------------------------------------------------------- model
+
+enum class SpecialFruitRule {
+  Block,   ///< special fruit stops every cat (the player tapped while it showed another colour)
+  EatAny,  ///< special fruit is eaten by whichever cat reaches it (the player waited)
+};
+
+struct SimCell {
+  TypeCell kind = TypeCell::NONE;
+  int colour = 0;
+};
+
+struct SimCat {
+  int colour = 1;
+  bool special = false;
+  /// Heading 0 up, 1 right, 2 down, 3 left: the way it looks for its next cell.
+  int dir = 0;
+  int startRow = 0, startCol = 0;
+  /// Cells entered, start first, head last (cells the tail has left stay listed).
+  std::vector<int> road;
+  /// Cells the body covers: the last `length` of road.
+  int length = 1;
+  bool gone = false;
+};
+
+struct SimCrab {
+  int cell = 0;  ///< where it stands
+  int startRow = 0, startCol = 0;
+  bool facingRight = true;
+};
+
+struct TapOutcome {
+  int steps = 0;  ///< cells entered
+  bool left = false;
+  int eaten = 0, wool = 0, bones = 0;
+  bool turned = false;  ///< a crab turned round
+  bool Changed() const { return steps > 0 || left || turned; }
+};
+
+class SimBoard {
+ public:
+  /// The board of a record (cells past RowSize * ColSize ignored, unknown types empty).
+  static SimBoard FromLevel(const LevelData& level);
+
+  int rows = 0, cols = 0;
+  std::vector<SimCell> cells;  ///< row by row
+  std::vector<SimCat> cats;    ///< in board creation order (row by row)
+  std::vector<SimCrab> crabs;  ///< row by row
+
+  /// Taps are numbered cats first (0 .. cats - 1), then crabs.
+  int TapCount() const { return static_cast<int>(cats.size() + crabs.size()); }
+
+  /// Runs the whole move of tap target `index` (a cat, or crab index - cats.size()) as one tap
+  /// would; nothing happens to a cat that has left.
+  TapOutcome Tap(int index, SpecialFruitRule rule = SpecialFruitRule::Block);
+  bool Won() const;
+  int CatsLeft() const;
+  /// Identifies the state for the search: cells, and each cat's body and heading.
+  std::string Key() const;
+};
+
+// ---------------------------------------------------------------- solver
+
+struct SolveOptions {
+  SpecialFruitRule specialFruit = SpecialFruitRule::Block;
+  /// States the breadth-first search may visit before it hands over to a depth-first search
+  /// that tries taps that clear a cat first.
+  int breadthLimit = 20000;
+  /// States the whole search may visit before it gives up with Unknown.
+  int stateLimit = 400000;
+};
+
+struct SolveResult {
+  enum class Verdict { Solvable, Unsolvable, Unknown };
+  Verdict verdict = Verdict::Unknown;
+  /// Tap targets in tap order (see SimBoard::Tap); a cat may appear more than once.
+  std::vector<int> taps;
+  int states = 0;
+  /// True when the tap order is a shortest one (found breadth-first).
+  bool shortest = false;
+  /// Cells of bone passed on the way (each costs 10 seconds of play).
+  int bones = 0;
+  bool solvable() const { return verdict == Verdict::Solvable; }
+};
+
+SolveResult SolveLevel(const LevelData& level, const SolveOptions& options = {});
+/// Solvable with special fruit played both ways (the tap order returned is the Block one).
+SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options = {});
+/// How forgiving a level is: of the states a player can reach (up to `limit`), how many can no
+/// longer be won. Both zero when the search hit the limit (`complete` false).
+struct TrapReport {
+  int reachable = 0;
+  int deadEnds = 0;
+  bool complete = false;
+};
+TrapReport FindTraps(const LevelData& level, int limit = 50000,
+                     SpecialFruitRule rule = SpecialFruitRule::Block);
+
+/// "W3 (0, 1)" for cat tap `index` of the level's board, "CRAB (2, 2)" for a crab's.
+std::string CatLabel(const SimBoard& board, int index);
+
+// ---------------------------------------------------------------- generator
+
+struct GenerateOptions {
+  int rows = 8, cols = 6;
+  int cats = 6;
+  int colours = 4;       ///< cat colours drawn from 1..colours
+  int fruit = 3;         ///< own-colour fruit laid on the cats' ways out
+  int obstacles = 2;     ///< arrows and crabs off every way out
+  int specialCats = 1;
+  int wool = 0, bones = 0, specialFruit = 0;
+  int id = 1, time = 90;
+};
+
+/// A level that is solvable by construction: cats are laid one by one so that each one's way
+/// out crosses only cats laid before it, and no cat stands on an earlier cat's way out; fruit
+/// sits only on ways out of its own colour, obstacles on none. May hold fewer cats than asked
+/// when the board is full.
+LevelData GenerateLevel(const GenerateOptions& options, std::mt19937& rng);
+
+}  // namespace whiskers

@@ -1,0 +1,294 @@
+// whiskers-levels: check, solve, pack and generate level files.
+//
+//   whiskers-levels check FILE...                 parse and validate every record
+//   whiskers-levels solve FILE [--id N] [--quiet] [--traps]
+//                                               solve every record (or one) and print tap orders
+//   whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT...
+//                                                 gather editor records (.json), whole level
+//                                                 files (.json) and sketches (.txt) into one file
+//   whiskers-levels generate -o OUT.json [--count N] [--rows R] [--cols C] [--cats K]
+//                            [--colours K] [--fruit K] [--obstacles K] [--special K] [--seed S]
+//
+// --traps also counts the reachable states from which the level can no longer be won (how
+// forgiving the level is). Exit status: 0 when everything is sound, 1 when a record is faulty or unsolvable, 2 on a
+// usage or input error.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/board/level_data.h"
+#include "game/board/level_tools.h"
+
+using namespace whiskers;
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage:\n"
+               "  whiskers-levels check FILE...\n"
+               "  whiskers-levels solve FILE [--id N] [--quiet] [--traps]\n"
+               "  whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT.json|INPUT.txt...\n"
+               "  whiskers-levels generate -o OUT.json [--count N] [--rows R] [--cols C] [--cats K]\n"
+               "                           [--colours K] [--fruit K] [--obstacles K] [--special K]\n"
+               "                           [--seed S]\n";
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// One record per line: small diffs when a designer changes one level.
+std::string FileText(const Data& d) {
+  std::string out = "{\"data\":[\n";
+  for (size_t i = 0; i < d.data.size(); ++i) {
+    out += LevelToJson(d.data[i], -1);
+    out += i + 1 < d.data.size() ? ",\n" : "\n";
+  }
+  out += "]}\n";
+  return out;
+}
+
+std::string CppText(const std::string& json) {
+  return "// The level file compiled into the game, used until (or when) the shipped file cannot be\n"
+         "// read. Written by `whiskers-levels pack --cpp`; the same levels as\n"
+         "// assets/DataLevelsGenerator/data_level.json. Do not edit by hand.\n"
+         "#include \"game/board/level_data.h\"\n\n"
+         "namespace whiskers {\n\n"
+         "std::string_view BuiltInLevelText() {\n"
+         "  static constexpr std::string_view kText = R\"levels(" +
+         json +
+         ")levels\";\n"
+         "  return kText;\n"
+         "}\n\n"
+         "}  // namespace whiskers\n";
+}
+
+bool LoadFile(const std::string& path, Data& out) {
+  std::string text, error;
+  if (!ReadFile(path, text)) {
+    std::cerr << path << ": cannot be read\n";
+    return false;
+  }
+  auto d = ParseData(text, &error);
+  if (!d) {
+    std::cerr << path << ": " << error << "\n";
+    return false;
+  }
+  out = std::move(*d);
+  return true;
+}
+
+/// Faults of the whole file: records that cannot be played, and ids that do not run 1..N.
+int CheckData(const std::string& name, const Data& d) {
+  int faults = 0;
+  std::set<int> ids;
+  for (size_t i = 0; i < d.data.size(); ++i) {
+    const LevelData& l = d.data[i];
+    for (const std::string& f : ValidateLevel(l)) {
+      std::cout << name << ": level " << l.id << " (record " << i + 1 << "): " << f << "\n";
+      ++faults;
+    }
+    if (!ids.insert(l.id).second) {
+      std::cout << name << ": level " << l.id << " (record " << i + 1
+                << "): id used before; the first record with it is played\n";
+      ++faults;
+    }
+  }
+  for (int id = 1; id <= static_cast<int>(d.data.size()); ++id)
+    if (!ids.count(id)) {
+      std::cout << name << ": no record with id " << id << " (ids must run 1 to " << d.data.size()
+                << ")\n";
+      ++faults;
+    }
+  return faults;
+}
+
+int Check(const std::vector<std::string>& files) {
+  if (files.empty()) return Usage();
+  int bad = 0;
+  for (const std::string& f : files) {
+    Data d;
+    if (!LoadFile(f, d)) return 2;
+    const int faults = CheckData(f, d);
+    std::cout << f << ": " << d.data.size() << " levels, " << faults << " fault(s)\n";
+    bad += faults;
+  }
+  return bad ? 1 : 0;
+}
+
+int Solve(const std::vector<std::string>& args) {
+  std::string file;
+  int only = -1;
+  bool quiet = false, traps = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--id" && i + 1 < args.size()) only = std::atoi(args[++i].c_str());
+    else if (args[i] == "--quiet") quiet = true;
+    else if (args[i] == "--traps") traps = true;
+    else if (file.empty()) file = args[i];
+    else return Usage();
+  }
+  if (file.empty()) return Usage();
+  Data d;
+  if (!LoadFile(file, d)) return 2;
+  int unsolved = 0, shown = 0;
+  for (const LevelData& l : d.data) {
+    if (only >= 0 && l.id != only) continue;
+    ++shown;
+    const SolveResult res = SolveLevelRobust(l);
+    const SimBoard board = SimBoard::FromLevel(l);
+    std::cout << "level " << l.id << " (" << l.RowSize << " x " << l.ColSize << ", "
+              << board.cats.size() << " cats): ";
+    if (res.solvable()) {
+      std::cout << "solvable in " << res.taps.size() << " taps" << (res.shortest ? " (shortest)" : "")
+                << ", " << res.states << " states";
+      if (res.bones) std::cout << ", bones cost " << res.bones * 10 << " s";
+      if (traps) {
+        const TrapReport t = FindTraps(l);
+        if (t.complete) std::cout << ", " << t.deadEnds << " of " << t.reachable << " states lost";
+      }
+      if (l.time - res.bones * 10 < 15) {
+        std::cout << ", TIME TOO SHORT";
+        ++unsolved;
+      }
+      std::cout << "\n";
+      if (!quiet) {
+        std::cout << "  taps:";
+        for (int t : res.taps) std::cout << " " << CatLabel(board, t) << ";";
+        std::cout << "\n";
+      }
+    } else {
+      ++unsolved;
+      std::cout << (res.verdict == SolveResult::Verdict::Unknown ? "UNKNOWN (search limit reached)"
+                                                                  : "NOT SOLVABLE")
+                << ", " << res.states << " states\n";
+      if (!quiet) std::cout << SketchOf(l);
+    }
+  }
+  if (only >= 0 && shown == 0) {
+    std::cerr << file << ": no level with id " << only << "\n";
+    return 2;
+  }
+  std::cout << shown - unsolved << " of " << shown << " levels solvable\n";
+  return unsolved ? 1 : 0;
+}
+
+int Pack(const std::vector<std::string>& args) {
+  std::string out, cpp;
+  std::vector<std::string> inputs;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--cpp" && i + 1 < args.size()) cpp = args[++i];
+    else inputs.push_back(args[i]);
+  }
+  if (out.empty() || inputs.empty()) return Usage();
+  Data all;
+  for (const std::string& in : inputs) {
+    std::string text, error;
+    if (!ReadFile(in, text)) {
+      std::cerr << in << ": cannot be read\n";
+      return 2;
+    }
+    if (EndsWith(in, ".txt")) {
+      auto levels = ParseSketchFile(text, &error);
+      if (!levels) {
+        std::cerr << in << ": " << error << "\n";
+        return 2;
+      }
+      for (auto& l : *levels) all.data.push_back(std::move(l));
+    } else if (auto d = ParseData(text, nullptr)) {
+      for (auto& l : d->data) all.data.push_back(std::move(l));
+    } else if (auto l = ParseLevelRecord(text, &error)) {
+      all.data.push_back(std::move(*l));
+    } else {
+      std::cerr << in << ": " << error << "\n";
+      return 2;
+    }
+  }
+  std::stable_sort(all.data.begin(), all.data.end(),
+                   [](const LevelData& a, const LevelData& b) { return a.id < b.id; });
+  const int faults = CheckData(out, all);
+  const std::string text = FileText(all);
+  if (!WriteFile(out, text)) {
+    std::cerr << out << ": cannot be written\n";
+    return 2;
+  }
+  if (!cpp.empty() && !WriteFile(cpp, CppText(text))) {
+    std::cerr << cpp << ": cannot be written\n";
+    return 2;
+  }
+  std::cout << out << ": " << all.data.size() << " levels, " << faults << " fault(s)\n";
+  return faults ? 1 : 0;
+}
+
+int Generate(const std::vector<std::string>& args) {
+  std::string out;
+  int count = 20;
+  unsigned seed = 1;
+  GenerateOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) return Usage();
+    const std::string& a = args[i];
+    const int v = std::atoi(args[i + 1].c_str());
+    if (a == "-o") out = args[i + 1];
+    else if (a == "--count") count = v;
+    else if (a == "--rows") o.rows = v;
+    else if (a == "--cols") o.cols = v;
+    else if (a == "--cats") o.cats = v;
+    else if (a == "--colours") o.colours = v;
+    else if (a == "--fruit") o.fruit = v;
+    else if (a == "--obstacles") o.obstacles = v;
+    else if (a == "--special") o.specialCats = v;
+    else if (a == "--seed") seed = static_cast<unsigned>(v);
+    else return Usage();
+    ++i;
+  }
+  if (out.empty() || count < 1) return Usage();
+  std::mt19937 rng(seed);
+  Data d;
+  for (int n = 1; n <= count; ++n) {
+    o.id = n;
+    d.data.push_back(GenerateLevel(o, rng));
+  }
+  if (!WriteFile(out, FileText(d))) {
+    std::cerr << out << ": cannot be written\n";
+    return 2;
+  }
+  std::cout << out << ": " << count << " levels of " << o.rows << " x " << o.cols << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "check") return Check(args);
+  if (cmd == "solve") return Solve(args);
+  if (cmd == "pack") return Pack(args);
+  if (cmd == "generate") return Generate(args);
+  return Usage();
+}
