@@ -1,0 +1,40 @@
+// Reading the files shipped with the game (levels, scene values) and whole-file writes.
+// Reads go through SDL_RWops, so the same calls read an Android package's assets.
+// Must not depend on the game.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wk {
+
+class Assets {
+ public:
+  /// The assets folder. Chosen, first that applies: SetRoot; the WHISKERS_ASSETS environment
+  /// variable; SetDefaultRoot (the path the game was built with); "./assets".
+  static void SetRoot(std::string root);
+  /// The built-in fallback the game passes at start-up; the environment variable still wins.
+  static void SetDefaultRoot(std::string root);
+  /// Forgets SetRoot (tests).
+  static void ResetRoot();
+  static std::string root();
+  /// root() + "/" + relPath.
+  static std::string Resolve(const std::string& relPath);
+
+  /// A file under the assets folder, whole; nullopt when it cannot be read.
+  static std::optional<std::string> ReadText(const std::string& relPath);
+  /// A full path, a path relative to the working folder, or a URL-like path: "file://<path>",
+  /// "jar:file://<package>!/assets/<x>" (the asset <x>). On failure `error` gets the reason.
+  static std::optional<std::string> ReadPath(const std::string& path, std::string* error = nullptr);
+  /// Whole-file write of `path` (parent folders are created); atomic: a temp file then a rename,
+  /// so a reader never sees half a file.
+  static bool WriteText(const std::string& path, const std::string& text);
+  /// Names of the regular files in folder `path` (not recursive), sorted; empty when none.
+  static std::vector<std::string> ListFolder(const std::string& path);
+  static bool FolderExists(const std::string& path);
+  static bool FileExists(const std::string& path);
+  /// Creates the folder and its parents; true when it exists afterwards.
+  static bool CreateFolder(const std::string& path);
+};
+
+}  // namespace wk

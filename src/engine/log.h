@@ -1,0 +1,33 @@
+// The device log: plain diagnostic lines, written to stderr and, while a test captures, kept in
+// memory so the test can read them back. Safe to call from any thread.
+// Must not depend on SDL or on the game.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wk {
+
+/// stderr lines: Info text as it stands; Warning "[W] " + text; Error "[E] " + text.
+/// Captured lines hold the text exactly as passed (no prefix), so tests compare quoted texts verbatim.
+class DeviceLog {
+ public:
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+
+  /// Starts keeping lines (also clears what was kept before).
+  static void StartCapture();
+  static void StopCapture();
+  /// Kept lines in the order written.
+  static std::vector<std::string> Captured();
+  /// True when a kept line contains `text`.
+  static bool Contains(std::string_view text);
+  /// How many kept lines contain `text`.
+  static int Count(std::string_view text);
+  static void ClearCaptured();
+  /// stderr output on or off (on by default); capture works either way.
+  static void SetEcho(bool on);
+};
+
+}  // namespace wk

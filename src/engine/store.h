@@ -1,0 +1,69 @@
+// The persistent key-value store the player's data lives in: SQLite ("prefs.db" in the save folder,
+// WAL journal) with an in-memory map in front. Every Set reaches SQLite before it returns, so a
+// process killed at any moment loses nothing already set. Keys and values go through prepared
+// statements only. Must not depend on the game.
+//
+// Reading with another type than the one stored:
+//   stored int   -> GetFloat gives the value as float;
+//   stored float -> GetInt gives it truncated toward zero (clamped to the int range; NaN: default);
+//   a number read as string, or a string read as a number, gives the default ("12" stays text).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace wk {
+
+class KeyValueStore {
+ public:
+  static KeyValueStore& Get();
+
+  /// Opens (creating) `folder`/prefs.db; closes a store open elsewhere first. A file that is not a
+  /// database is moved aside to "prefs.db.corrupt-<n>" (one error line in the device log) and a
+  /// fresh store is made. False when no database could be opened at all: the store then keeps
+  /// values in memory only, for this run.
+  bool Open(const std::string& folder);
+  /// Flushes and closes; the next use opens the default folder again.
+  void Close();
+  bool IsOpen() const;
+  /// The folder in use ("" before the first use).
+  std::string folder() const;
+  /// The default save folder: SDL_GetPrefPath("Whiskers", "Whiskers"), or "./save" when that fails.
+  static std::string DefaultFolder();
+
+  int GetInt(const std::string& key, int def = 0);
+  float GetFloat(const std::string& key, float def = 0);
+  std::string GetString(const std::string& key, std::string def = "");
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  /// Makes every write durable on disk (checkpoints the journal into the database file).
+  void Save();
+  /// Every key present, sorted.
+  std::vector<std::string> Keys();
+
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+ private:
+  KeyValueStore();
+  using Value = std::variant<int64_t, double, std::string>;  // index = stored type
+  void EnsureOpen();  // first use without Open: the default folder
+  void Write(const std::string& key, Value v);
+  struct Db;
+  mutable std::recursive_mutex mutex_;
+  std::unique_ptr<Db> db_;
+  std::map<std::string, Value, std::less<>> map_;
+  std::string folder_;
+  bool opened_ = false;  // Open ran (successfully or in memory only)
+};
+
+}  // namespace wk
