@@ -24,7 +24,7 @@ void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
   if (!node_ || !node_->activeInHierarchy() || !awoken_) return;
-  if (e) OnEnable(); else OnDisable();
+  if (e) NotifyEnable(); else NotifyDisable();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -191,9 +191,9 @@ void Node::PropagateActivation(bool nowActive) {
     if (c->IsDestroying()) continue;
     if (nowActive) {
       if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
-      if (c->enabled_ && !c->IsDestroying() && activeInHierarchy()) c->OnEnable();
+      if (c->enabled_ && !c->IsDestroying() && activeInHierarchy()) c->NotifyEnable();
     } else if (c->awoken_ && c->enabled_) {
-      c->OnDisable();
+      c->NotifyDisable();
     }
   }
   if (!nowActive && World::Get().hooks.routines) {
@@ -215,7 +215,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
   if (activeInHierarchy()) {
     raw->awoken_ = true;
     raw->Awake();
-    if (raw->enabled_ && !raw->IsDestroying() && activeInHierarchy()) raw->OnEnable();
+    if (raw->enabled_ && !raw->IsDestroying() && activeInHierarchy()) raw->NotifyEnable();
   }
 }
 
@@ -240,6 +240,11 @@ void World::Reset() {
     World* w = g_world;
     // Free while still reachable: destructors of components may look the world up.
     while (!w->roots_.empty()) w->FreeNow(w->roots_.back().get());
+    // Routines without an owner and every tween belong to the old world as well.
+    extern void ResetRoutines();
+    extern void ResetTweens();
+    ResetRoutines();
+    ResetTweens();
     Hooks hooks = std::move(w->hooks);
     g_world = nullptr;
     delete w;
@@ -338,12 +343,22 @@ void World::Frame(float unscaledDt) {
   if (hooks.draw) hooks.draw();
 }
 
+namespace {
+// A node whose own or an ancestor's Destroy is pending is gone for the rest of the frame.
+bool NodeDying(const Node* n) {
+  for (; n; n = n->parent())
+    if (n->IsDestroying()) return true;
+  return false;
+}
+}  // namespace
+
 void World::RunUpdates() {
   // Components created during this pass wait for the next frame, as Start does elsewhere.
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (!c || c->IsDestroying() || !c->enabled_ || !c->awoken_ || !c->node_->activeInHierarchy()) continue;
+    if (NodeDying(c->node_)) continue;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
@@ -358,7 +373,9 @@ void World::FreeNow(Node* n) {
   std::function<void(Node*)> notify = [&](Node* x) {
     for (auto& ch : x->children_) notify(ch.get());
     for (auto& c : x->components_) {
+      // A component that was enabled and active is disabled before it is destroyed.
       c->destroying_ = true;
+      c->NotifyDisable();
       if (c->awoken_) c->OnDestroy();
       Unregister(c.get());
     }
@@ -379,6 +396,9 @@ void World::FlushDestroyed() {
       Component* c = r.get();
       if (!c) continue;
       Node* owner = c->node_;
+      extern void StopAllRoutines(Component*);
+      c->NotifyDisable();
+      StopAllRoutines(c);
       if (c->awoken_) c->OnDestroy();
       Unregister(c);
       auto& list = owner->components_;

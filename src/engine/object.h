@@ -104,6 +104,14 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool wantsUpdate_ = true;
+  // OnEnable ran without a matching OnDisable yet; keeps the pair balanced through destroys.
+  bool enabledNotified_ = false;
+  void NotifyEnable() { enabledNotified_ = true; OnEnable(); }
+  void NotifyDisable() {
+    if (!enabledNotified_) return;
+    enabledNotified_ = false;
+    OnDisable();
+  }
 };
 
 /// A node of the scene tree: transform, children, components, active flag.

@@ -163,5 +163,7 @@ void StepRoutines();
 /// Puts StepRoutines into World::Get().hooks.routines. StartRoutine does it by itself; after
 /// World::Reset the first StartRoutine installs again and drops routines of the old world.
 void InstallRoutines();
+/// Stops every routine, ownerless ones too (World::Reset calls it).
+void ResetRoutines();
 
 }  // namespace wk

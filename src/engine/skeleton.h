@@ -25,9 +25,11 @@ class TrackEntry {
   bool loop = false;
   /// Seconds of one play of the animation.
   float duration = 1;
-  /// Seconds played since it became current (keeps growing across loops; stops at the end of a
-  /// non-looping animation).
+  /// Seconds played since it became current (keeps growing, also past the end of a non-looping
+  /// animation, whose pose then holds its last frame).
   float trackTime = 0;
+  /// Seconds to wait before trackTime starts to grow (set by AddAnimation on an empty track).
+  float delay = 0;
   /// Multiplies the skeleton's time for this entry.
   float timeScale = 1;
   /// Runs when a play ends: once for a non-looping animation, at every loop end for a looping one.
@@ -125,6 +127,8 @@ class SkeletonAnimation : public Component {
   Track* GetTrack(int track, bool create);
   TrackEntryPtr MakeEntry(int track, const std::string& name, bool loop);
   void AdvanceTrack(Track& tr, float dt, bool skipFresh, std::vector<TrackEntryPtr>& completed);
+  void Step(float dt, bool skipFresh);
+  static void FireCompletes(const TrackEntryPtr& e, float prev, float now, std::vector<TrackEntryPtr>& out);
 
   std::vector<Track> tracks_;
   std::map<std::string, float> durations_;

@@ -144,6 +144,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void ResetForReplay();
   bool Alive() const;
   bool Finished() const { return killed_ || complete_; }
+  double Span() const;  // delay plus all loops, an infinite loop counted once
 
   Ease ease_;
   int loops_ = 1;
@@ -161,6 +162,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double elapsed_ = 0;
   const void* target_ = nullptr;
   std::weak_ptr<char> link_;
+  std::vector<std::weak_ptr<char>> extraLinks_;
   std::function<void()> onComplete_, onUpdate_, onStepComplete_;
 };
 
@@ -273,5 +275,7 @@ void StepTweens();
 /// Puts StepTweens into World::Get().hooks.tweens. Every factory does it by itself; after
 /// World::Reset the first new tween installs again and drops the tweens of the old world.
 void InstallTweens();
+/// Kills every tween without callbacks (World::Reset calls it).
+void ResetTweens();
 
 }  // namespace wk
