@@ -11,6 +11,7 @@
 // same with and without speakers. Playback ignores Time::timeScale, as a device's would.
 // The header is free of SDL; only audio.cpp talks to SDL_mixer.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ class AudioSource : public Component {
     double start = 0;       // frame clock when it (last) started or resumed
     double playedBefore = 0;  // seconds played before the last pause
     int channel = -1;       // mixer channel, -1 when silent
+    uint64_t token = 0;     // matches the channel's owner token while the channel is still ours
   };
   void StartVoice(const AudioClipPtr& c, float scale, bool looping, bool main);
   void ApplyVolume(Voice& v) const;

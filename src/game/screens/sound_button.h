@@ -28,7 +28,8 @@ class SoundButton : public wk::Component {
   /// The knob's local position when the switch is made: the off position; on is (-x, -y).
   wk::Vec2 posStartHandle;
   wk::Ease easyType = wk::Ease::Linear;
-  /// Seconds of the knob and colour tweens (game time).
+  /// Seconds of the knob and colour tweens, in real time, so the switch also works while the game
+  /// clock is stopped.
   float time = 0.4f;
   bool isOn = true;
   bool _canClick = true;
@@ -42,6 +43,7 @@ class SoundButton : public wk::Component {
   void Awake() override;
   /// Reads the setting and shows it without animation.
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   /// Flips the switch with its animation and stores the setting; ignored while it animates.
   void OnClick();
