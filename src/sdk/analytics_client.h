@@ -35,9 +35,10 @@ class AnalyticsClient {
   static constexpr const char* kParamValue = "value";
   static constexpr const char* kParamCurrency = "currency";
 
-  /// Starts appending to <folder>/analytics.jsonl. Without it events stay in memory only.
+  /// Starts appending to <folder>/analytics.jsonl. Without it the first event opens the file in
+  /// the key-value store's folder, once that is known; until then events stay in memory only.
   static void Open(const std::string& folder);
-  /// Stops writing to the file (memory record kept).
+  /// Stops writing to the file until the next Open (memory record kept).
   static void Close();
   static void LogEvent(const std::string& name, AnalyticsParams params = {});
   static void SetUserProperty(const std::string& name, const std::string& value);

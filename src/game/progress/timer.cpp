@@ -1,0 +1,244 @@
+#include "game/progress/timer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/wall_clock.h"
+#include "game/progress/pre_data.h"
+
+namespace whiskers {
+namespace {
+
+std::string Number(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// Sign, then at least two digits: -1 -> "-01", like a "00" number format.
+std::string TwoDigits(long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, v < 0 ? "-%02lld" : "%02lld", v < 0 ? -v : v);
+  return buf;
+}
+
+// Seconds from a stored instant to now. A clock set back gives a negative span; that is no time
+// away at all, so it neither grants nor takes anything.
+double SecondsAway(Instant then) { return std::max(0.0, SecondsSince(then)); }
+
+}  // namespace
+
+std::string Timer::IntToTime(float time) {
+  auto minutes = static_cast<long long>(std::floor(time / 60.0f));
+  // Remainder with the sign of time, to the nearest second, halves to even.
+  auto seconds = static_cast<long long>(std::nearbyint(std::fmod(time, 60.0f)));
+  if (seconds == 60) {  // 59.5 s and more would read "xx:60"
+    ++minutes;
+    seconds = 0;
+  }
+  return TwoDigits(minutes) + ":" + TwoDigits(seconds);
+}
+
+void Timer::OnEnable() {
+  BindAddButton(true);
+  LoadState();
+}
+
+void Timer::OnDisable() {
+  BindAddButton(false);
+  SaveState();
+}
+
+void Timer::OnApplicationPause(bool paused) {
+  if (paused) {
+    wk::DeviceLog::Info("Game lost focus or paused.");
+    SaveState();
+  } else {
+    wk::DeviceLog::Info("Resume game");
+    LoadState();
+  }
+}
+
+void Timer::OnApplicationQuit() { SaveState(); }
+
+void Timer::Update() {
+  const float dt = wk::Time::unscaledDeltaTime;  // energy runs on real time, like the catch-up
+  if (_isFreeEnergy) {
+    _curTimeFree -= dt;
+    ShowTimeText(_curTimeFree);
+    if (_curTimeFree <= 0) {
+      _curTimeFree = 0;
+      EndFreeEnergy();
+      ShowTimeText(timeCountDown);
+    }
+    return;
+  }
+  if (PreData::CurEnergy() >= maxEnergy) return;
+  timeCountDown -= dt;
+  ShowTimeText(timeCountDown);
+  if (timeCountDown <= 0) {
+    timeCountDown = kRestartCountDown;
+    int energy = PreData::CurEnergy() + 1;
+    if (energy >= maxEnergy) {
+      energy = maxEnergy;
+      timeCountDown = kRestartCountDown;
+    }
+    PreData::CurEnergy(energy);
+    Refresh();
+    SaveCountDown();
+  }
+}
+
+void Timer::LoadState() {
+  if (LoadFreeEnergy()) {
+    // The count is still worth showing while hearts are free.
+    UpdateEnergyText();
+    ShowTimeText(_curTimeFree);
+    return;
+  }
+  timeCountDown = PreData::CDEnergyTime();
+  CatchUpOffline();
+  Refresh();
+}
+
+void Timer::CatchUpOffline() {
+  auto savedAt = PreData::TimeOffCDEnergy();
+  if (!savedAt) return;
+  const double elapsed = SecondsAway(*savedAt);
+  const double interval = timeInterval > 0 ? timeInterval : kRestartCountDown;
+  // Bounded so that a clock thrown years ahead cannot overflow the count.
+  const auto gained = static_cast<std::int64_t>(std::min(std::floor(elapsed / interval), 1e6));
+  const std::int64_t energy = PreData::CurEnergy() + gained;
+  if (energy < maxEnergy) {
+    PreData::CurEnergy(static_cast<int>(energy));
+    timeCountDown -= static_cast<float>(elapsed - interval * static_cast<double>(gained));
+  } else {
+    PreData::CurEnergy(maxEnergy);
+    timeCountDown = kRestartCountDown;
+  }
+  SaveCountDown();
+}
+
+bool Timer::LoadFreeEnergy() {
+  _isFreeEnergy = PreData::IsFreeEnergy();
+  if (!_isFreeEnergy) {
+    if (heartInfinity) heartInfinity->SetActive(false);
+    return false;
+  }
+  _curTimeFree = PreData::CDFreeEnergyTime();
+  wk::DeviceLog::Info(Number(_curTimeFree));
+  if (auto savedAt = PreData::TimeGetFreeEnergy()) {
+    const double elapsed = SecondsAway(*savedAt);
+    wk::DeviceLog::Info("Time Off: " + Number(elapsed));
+    wk::DeviceLog::Info("Cur Time Free: " + Number(_curTimeFree));
+    _curTimeFree -= static_cast<float>(elapsed);
+    if (_curTimeFree <= 0) {
+      wk::DeviceLog::Info("hết time free");
+      _curTimeFree = 0;
+      EndFreeEnergy();
+      return false;
+    }
+  }
+  if (heartInfinity) heartInfinity->SetActive(true);
+  UpdateAddButton();
+  return true;
+}
+
+void Timer::EndFreeEnergy() {
+  _isFreeEnergy = false;
+  PreData::IsFreeEnergy(false);
+  if (heartInfinity) heartInfinity->SetActive(false);
+  UpdateAddButton();
+}
+
+void Timer::SetFreeHeart(bool isFree, float timeFree) {
+  if (!isFree) {
+    _isFreeEnergy = false;
+    return;
+  }
+  _isFreeEnergy = true;
+  PreData::TimeGetFreeEnergy(wk::WallClock::NowUtc());
+  _curTimeFree = timeFree;
+  ShowTimeText(timeFree);
+  UpdateAddButton();
+  if (heartInfinity) heartInfinity->SetActive(true);
+  SaveCountDown();
+  SaveFreeTime();
+  PreData::IsFreeEnergy(true);
+}
+
+void Timer::SaveState() {
+  if (_isFreeEnergy)
+    SaveFreeTime();
+  else
+    SaveCountDown();
+}
+
+void Timer::SaveCountDown() {
+  PreData::CDEnergyTime(timeCountDown);
+  const Instant now = wk::WallClock::NowUtc();
+  PreData::TimeOffCDEnergy(now);
+  wk::DeviceLog::Info("Time off: " + EncodeInstant(now));
+}
+
+void Timer::SaveFreeTime() {
+  PreData::CDFreeEnergyTime(_curTimeFree);
+  PreData::TimeGetFreeEnergy(wk::WallClock::NowUtc());
+}
+
+void Timer::OnClickAdd() {
+  wk::DeviceLog::Info("SHOW VIDEO REWARD");
+  if (openAddEnergy) openAddEnergy([] { GrantAdEnergy(); });
+}
+
+void Timer::GrantAdEnergy() {
+  PreData::CurEnergy(PreData::CurEnergy() + 1);
+  if (isInstanceAlive()) {
+    instance()->UpdateEnergyText();
+    instance()->UpdateAddButton();
+  }
+}
+
+void Timer::Refresh() {
+  UpdateEnergyText();
+  ShowTimeText(_isFreeEnergy ? _curTimeFree : timeCountDown);
+  UpdateAddButton();
+}
+
+void Timer::ShowTimeText(float seconds) {
+  if (!timeText) return;
+  if (!_isFreeEnergy && PreData::CurEnergy() >= maxEnergy)
+    timeText->text = "Full";
+  else
+    // A countdown the catch-up left below zero is paid out on the next frame; show it as 00:00.
+    timeText->text = IntToTime(std::max(seconds, 0.0f));
+}
+
+void Timer::UpdateEnergyText() {
+  if (energyText) energyText->text = std::to_string(PreData::CurEnergy());
+}
+
+void Timer::UpdateAddButton() {
+  if (btnAdd && btnAdd->node()) btnAdd->node()->SetActive(!_isFreeEnergy && PreData::CurEnergy() <= 0);
+}
+
+void Timer::BindAddButton(bool bind) {
+  if (!btnAdd) return;
+  if (bind && _addListener == 0) {
+    wk::Ref<Timer> self(this);
+    _addListener = btnAdd->onClick.AddListener([self] {
+      if (self) self->OnClickAdd();
+    });
+  } else if (!bind && _addListener != 0) {
+    btnAdd->onClick.RemoveListener(_addListener);
+    _addListener = 0;
+  }
+}
+
+}  // namespace whiskers
