@@ -27,10 +27,12 @@ class KeyValueStore {
   /// fresh store is made. False when no database could be opened at all: the store then keeps
   /// values in memory only, for this run.
   bool Open(const std::string& folder);
-  /// Flushes and closes; the next use opens the default folder again.
+  /// Flushes and closes; a later use opens the same folder again (the default folder when none
+  /// was ever opened), so a write after Close is never lost or sent elsewhere.
   void Close();
+  /// True while a database is open (false before the first use, after Close, and in memory only).
   bool IsOpen() const;
-  /// The folder in use ("" before the first use).
+  /// The folder in use, or last used ("" before the first use).
   std::string folder() const;
   /// The default save folder: SDL_GetPrefPath("Whiskers", "Whiskers"), or "./save" when that fails.
   static std::string DefaultFolder();

@@ -1,0 +1,86 @@
+// The device log.
+#include "engine/log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace wk {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  bool capturing = false;
+  bool echo = true;
+};
+
+LogState& State() {
+  static LogState s;
+  return s;
+}
+
+void Write(const char* prefix, std::string_view text) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.echo) {
+    // One fwrite per line, so lines from two threads do not interleave.
+    std::string line;
+    line.reserve(text.size() + 5);
+    line += prefix;
+    line += text;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  if (s.capturing) s.lines.emplace_back(text);
+}
+
+}  // namespace
+
+void DeviceLog::Info(std::string_view text) { Write("", text); }
+void DeviceLog::Warning(std::string_view text) { Write("[W] ", text); }
+void DeviceLog::Error(std::string_view text) { Write("[E] ", text); }
+
+void DeviceLog::StartCapture() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+  s.capturing = true;
+}
+
+void DeviceLog::StopCapture() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.capturing = false;
+}
+
+std::vector<std::string> DeviceLog::Captured() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.lines;
+}
+
+bool DeviceLog::Contains(std::string_view text) { return Count(text) > 0; }
+
+int DeviceLog::Count(std::string_view text) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  int n = 0;
+  for (const auto& l : s.lines)
+    if (l.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+void DeviceLog::ClearCaptured() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
+void DeviceLog::SetEcho(bool on) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echo = on;
+}
+
+}  // namespace wk

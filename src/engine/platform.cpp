@@ -1,0 +1,54 @@
+// Device services, desktop flavour.
+#include "engine/platform.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace wk {
+namespace {
+
+struct PlatformState {
+  bool reachable = true;
+  std::vector<std::string> urls;
+  std::vector<std::string> toasts;
+  int vibrations = 0;
+};
+
+PlatformState& S() {
+  static PlatformState s;
+  return s;
+}
+
+}  // namespace
+
+bool Platform::IsReachable() { return S().reachable; }
+void Platform::SetReachable(bool reachable) { S().reachable = reachable; }
+
+void Platform::ToggleReachable() {
+  S().reachable = !S().reachable;
+  DeviceLog::Info(S().reachable ? "Network: online" : "Network: offline");
+}
+
+void Platform::OpenURL(const std::string& url) {
+  DeviceLog::Info("OpenURL " + url);
+  S().urls.push_back(url);
+}
+
+const std::vector<std::string>& Platform::OpenedUrls() { return S().urls; }
+
+void Platform::Vibrate() { ++S().vibrations; }
+int Platform::VibrateCount() { return S().vibrations; }
+
+void Platform::ShowToast(const std::string& text) {
+  DeviceLog::Info("Toast: " + text);
+  S().toasts.push_back(text);
+}
+
+const std::vector<std::string>& Platform::Toasts() { return S().toasts; }
+
+void Platform::SetTargetFrameRate(int fps) { Time::targetFrameRate = fps; }
+int Platform::TargetFrameRate() { return Time::targetFrameRate; }
+
+void Platform::Reset() { S() = PlatformState{}; }
+
+}  // namespace wk
