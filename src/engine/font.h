@@ -31,8 +31,25 @@ class Font {
   static TexturePtr Render(const std::string& utf8, const Style& s);
   /// Pixel size of the rendered text ({0, 0} without a font).
   static Vec2 Measure(const std::string& utf8, const Style& s);
+  /// Lays out and renders a Text for an output of `outputScale` pixels per canvas unit, reusing
+  /// the text's cache while nothing changed. nullptr if there is nothing to draw.
+  static const Text::Cache* Layout(Text& t, float outputScale = 1);
   /// Closes every open font (before TTF_Quit); later calls reopen them.
   static void Shutdown();
+};
+
+/// A Text's rendered form.
+struct Text::Cache {
+  // what it was made from
+  std::string text;
+  int pixelSize = 0, wrapWidth = 0, outline = 0;
+  bool bold = false;
+  TextAlignH align = TextAlignH::Center;
+  // what it is
+  TexturePtr glyphs;   ///< white glyphs
+  TexturePtr outlined; ///< white outline glyphs (null without outline), 2*outline px larger
+  Vec2 size;           ///< canvas units of `glyphs`
+  float scale = 1;     ///< output pixels per canvas unit it was made for
 };
 
 }  // namespace wk

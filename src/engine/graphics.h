@@ -24,6 +24,26 @@ namespace wk {
 constexpr float kCanvasWidth = 1080;
 constexpr float kCanvasHeight = 1920;
 
+// ---------------------------------------------------------------- transforms
+
+/// 2D affine transform: p' = [a c; b d] p + (tx, ty).
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  Affine2D operator*(const Affine2D& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  Affine2D Inverse() const;
+  /// Translation, then rotation (degrees, counter-clockwise), then scale, as a node's local transform.
+  static Affine2D TRS(Vec2 pos, float rotDeg, Vec2 scale);
+  static Affine2D Scale(float s) { return {s, 0, 0, s, 0, 0}; }
+};
+/// A node's local transform and its transform to the root's space.
+Affine2D LocalAffine(const Node& n);
+Affine2D WorldAffine(const Node* n);
+
 // ---------------------------------------------------------------- Texture
 
 /// An RGBA image (straight alpha, 8 bits per channel) kept on the CPU and uploaded to a renderer
@@ -120,6 +140,12 @@ class DrawContext {
 void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth,
                         Color startColor, Color endColor, int capVertices, int cornerVertices,
                         float feather, std::vector<Vertex2D>& verts, std::vector<int>& indices);
+
+/// Appends a quad covering the local rectangle [x0, x1] x [y0, y1] (y up), mapped through m, with
+/// texture coordinates (u0, v0) at its top-left and (u1, v1) at its bottom-right. Coordinates
+/// beyond 0..1 repeat the texture (the quad is split at every repeat).
+void AppendWrappedQuad(const Affine2D& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                       float v1, Color c, std::vector<Vertex2D>& verts, std::vector<int>& indices);
 
 // ---------------------------------------------------------------- Camera
 

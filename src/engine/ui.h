@@ -22,6 +22,9 @@ class Canvas : public Component {
   /// true: the subtree lives in world units and is drawn through the main camera (scale the
   /// canvas node, e.g. 0.01, to size its children in canvas-like units).
   bool worldSpace = false;
+  /// A canvas nested under another draws inline with its parent unless overrideSorting is set,
+  /// in which case it draws on its own at its sortingOrder.
+  bool overrideSorting = false;
   uint64_t creationIndex() const { return creationIndex_; }
   Canvas();
 
@@ -133,9 +136,9 @@ class Button : public Component {
   bool IsInteractable() const;
   /// Set by the input while a press that began on it is held.
   bool pressed() const { return pressed_; }
+  void SetPressed(bool p) { pressed_ = p; }
 
  private:
-  friend class Input;
   bool pressed_ = false;
 };
 
@@ -160,7 +163,13 @@ class UiPaths {
 
 /// Canvas-space (or world-space, for world canvases) transform of a UI node including the
 /// press feedback of held buttons: maps a local point of `node` to its canvas's space.
+Affine2D UiAffine(const Node* node);
 Vec2 UiTransformPoint(const Node* node, Vec2 local);
+/// The node's rectangle in its local units: its UIRect's, or 100 x 100 around the origin.
+Rect UiLocalRect(const Node* node);
+/// Canvases that draw on their own (root canvases and nested ones with overrideSorting), active
+/// and enabled, in draw order: sortingOrder, then creation order.
+std::vector<Canvas*> CanvasesInDrawOrder();
 /// The canvas a node belongs to (nearest ancestor with a Canvas), or nullptr.
 Canvas* CanvasOf(const Node* node);
 /// Product of the CanvasGroup alphas from node up to its canvas.

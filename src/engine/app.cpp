@@ -1,0 +1,201 @@
+#include "engine/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "engine/renderer.h"
+#include "engine/time.h"
+
+namespace wk {
+
+namespace {
+struct AppState {
+  AppOptions opts;
+  bool initialised = false;
+  bool headless = true;
+  bool quit = false;
+  bool paused = false;
+  long frames = 0;
+  double simTime = 0;
+  Uint64 lastCounter = 0;
+};
+AppState& A() {
+  static auto* s = new AppState();
+  return *s;
+}
+
+void BroadcastPauseOnce(bool paused) {
+  if (A().paused == paused) return;
+  A().paused = paused;
+  App::BroadcastPause(paused);
+}
+
+// The lifecycle events are handled here, not in the queue: a phone may give the app no more time
+// after announcing the background, so what the game saves on pause must be written right now.
+int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
+  switch (e->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+      BroadcastPauseOnce(true);
+      return 0;
+    case SDL_APP_DIDENTERFOREGROUND:
+      BroadcastPauseOnce(false);
+      return 0;
+    case SDL_WINDOWEVENT:
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) BroadcastPauseOnce(true);
+      else if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) BroadcastPauseOnce(false);
+      return 1;
+    default: return 1;
+  }
+}
+
+void PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      if (!A().quit) App::BroadcastQuit();
+      A().quit = true;
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8) Platform::ToggleReachable();
+    Input::HandleSdlEvent(e);
+  }
+}
+
+template <class Fn>
+void ForEachComponent(Fn fn) {
+  // Handlers may create or destroy objects: walk a snapshot of live references.
+  std::vector<Ref<Component>> all;
+  for (Component* c : World::Get().allComponents())
+    if (c) all.emplace_back(c);
+  for (auto& r : all)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(c);
+}
+}  // namespace
+
+bool App::Init(const AppOptions& opts) {
+  AppState& s = A();
+  s.opts = opts;
+  s.quit = false;
+  s.paused = false;
+  s.frames = 0;
+  s.simTime = 0;
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  bool headless = opts.headless;
+  if (!headless) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
+        !Renderer::InitWindow(opts.windowW, opts.windowH, opts.title)) {
+      DeviceLog::Info(std::string("App: no display (") + SDL_GetError() + "), running headless");
+      if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      headless = true;
+    }
+  }
+  if (headless) {
+    // No window, no sound device: the same frames come out of the same inputs.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+      DeviceLog::Error(std::string("App: SDL could not start: ") + SDL_GetError());
+      return false;
+    }
+    if (!Renderer::InitHeadless()) {
+      DeviceLog::Error(std::string("App: no renderer: ") + SDL_GetError());
+      return false;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    DeviceLog::Info(std::string("App: no audio device (") + SDL_GetError() + ")");
+  if (!TTF_WasInit()) TTF_Init();
+  IMG_Init(IMG_INIT_PNG);
+  SDL_SetEventFilter(LifecycleFilter, nullptr);
+  s.headless = headless;
+  s.initialised = true;
+  s.lastCounter = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void App::Step() {
+  AppState& s = A();
+  World& w = World::Get();
+  // Set every frame: a world reset between frames clears the hooks.
+  w.hooks.events = [] {
+    PollEvents();
+    Input::ProcessFrame();
+  };
+  w.hooks.draw = [] {
+    if (Renderer* r = Renderer::Get()) r->RenderFrame();
+  };
+  float dt = s.opts.dt;
+  if (!s.headless) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(static_cast<double>(now - s.lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    // A stall (debugger, window drag) must not turn into one giant step.
+    dt = std::clamp(dt, 0.f, 0.1f);
+    s.lastCounter = now;
+  }
+  w.Frame(dt);
+  ++s.frames;
+  s.simTime += dt;
+}
+
+void App::Run(std::function<void()> beforeFrame) {
+  AppState& s = A();
+  if (!s.initialised) return;
+  s.lastCounter = SDL_GetPerformanceCounter();
+  while (!s.quit && (s.opts.frames < 0 || s.frames < s.opts.frames)) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    if (beforeFrame) beforeFrame();
+    Step();
+    if (!s.headless) {
+      int fps = Platform::TargetFrameRate();
+      if (fps > 0) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+        double wait = 1.0 / fps - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+      }
+    }
+  }
+}
+
+void App::RequestQuit() { A().quit = true; }
+bool App::quitRequested() { return A().quit; }
+
+bool App::Screenshot(const std::string& pngPath) {
+  Renderer* r = Renderer::Get();
+  if (!r) return false;
+  r->DrawScene();
+  return r->Screenshot(pngPath);
+}
+
+long App::frameIndex() { return A().frames; }
+double App::simTime() { return A().simTime; }
+bool App::headless() { return A().headless; }
+const AppOptions& App::options() { return A().opts; }
+
+void App::BroadcastPause(bool paused) {
+  ForEachComponent([&](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void App::BroadcastQuit() {
+  ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
+}
+
+void App::Shutdown() {
+  AppState& s = A();
+  SDL_SetEventFilter(nullptr, nullptr);
+  Renderer::Shutdown();
+  Font::Shutdown();
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  s.initialised = false;
+}
+
+}  // namespace wk

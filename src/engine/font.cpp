@@ -1,0 +1,213 @@
+#include "engine/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "engine/log.h"
+
+namespace wk {
+
+namespace {
+struct FontState {
+  std::string regular, bold;
+  bool resolved = false;
+  bool ok = false;
+  bool logged = false;
+  std::map<std::tuple<int, bool, int>, TTF_Font*> open;
+};
+FontState& S() {
+  static auto* s = new FontState();
+  return *s;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+std::string FontconfigMatch(const char* pattern) {
+  if (!FcInit()) return {};
+  std::string file;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return {};
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<const char*>(f);
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
+void Resolve() {
+  FontState& s = S();
+  if (s.resolved) return;
+  s.resolved = true;
+  if (s.regular.empty()) {
+    if (const char* env = std::getenv("WHISKERS_FONT"); env && *env) {
+      s.regular = env;
+      std::filesystem::path p(env);
+      auto sibling = (p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string())).string();
+      s.bold = Exists(sibling) ? sibling : std::string();
+    } else {
+      s.regular = FontconfigMatch("DejaVu Sans:style=Book");
+      s.bold = FontconfigMatch("DejaVu Sans:style=Bold");
+    }
+  }
+  if (!Exists(s.bold)) s.bold = s.regular;
+  s.ok = Exists(s.regular);
+  if (s.ok && !TTF_WasInit() && TTF_Init() != 0) s.ok = false;
+  if (s.ok) {
+    // A file that exists but does not open is as missing as one that does not exist.
+    if (TTF_Font* f = TTF_OpenFont(s.regular.c_str(), 16)) TTF_CloseFont(f);
+    else s.ok = false;
+  }
+  if (!s.ok && !s.logged) {
+    s.logged = true;
+    DeviceLog::Error("Font: DejaVu Sans not found (" +
+                     (s.regular.empty() ? std::string("no fontconfig match") : s.regular) +
+                     "); texts are not drawn. Install fonts-dejavu-core or set WHISKERS_FONT to a .ttf file.");
+  }
+}
+
+TTF_Font* Open(int px, bool bold, int outline) {
+  Resolve();
+  FontState& s = S();
+  if (!s.ok) return nullptr;
+  px = std::clamp(px, 1, 512);
+  outline = std::clamp(outline, 0, 64);
+  auto key = std::make_tuple(px, bold, outline);
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
+  if (f) {
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
+    if (bold && s.bold == s.regular) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
+  s.open[key] = f;
+  return f;
+}
+
+int WrapAlign(TextAlignH a) {
+  switch (a) {
+    case TextAlignH::Left: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlignH::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_CENTER;
+  }
+}
+
+SDL_Surface* RenderSurface(const std::string& utf8, const Font::Style& st, int outline) {
+  if (utf8.empty()) return nullptr;
+  TTF_Font* f = Open(st.pixelSize, st.bold, outline);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, WrapAlign(st.align));
+  SDL_Color white{255, 255, 255, 255};
+  return TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(std::max(0, st.wrapWidth)));
+}
+}  // namespace
+
+void Font::SetPaths(const std::string& regular, const std::string& bold) {
+  Shutdown();
+  FontState& s = S();
+  s.regular = regular;
+  s.bold = bold;
+  s.resolved = false;
+  s.logged = false;
+}
+
+bool Font::Available() {
+  Resolve();
+  return S().ok;
+}
+
+std::string Font::regularPath() {
+  Resolve();
+  return S().regular;
+}
+
+std::string Font::boldPath() {
+  Resolve();
+  return S().bold;
+}
+
+TexturePtr Font::Render(const std::string& utf8, const Style& s) {
+  SDL_Surface* surf = RenderSurface(utf8, s, s.outline);
+  if (!surf) return nullptr;
+  TexturePtr t = Texture::FromSurface(surf);
+  SDL_FreeSurface(surf);
+  return t;
+}
+
+Vec2 Font::Measure(const std::string& utf8, const Style& s) {
+  if (utf8.empty()) return {0, 0};
+  TTF_Font* f = Open(s.pixelSize, s.bold, 0);
+  if (!f) return {0, 0};
+  if (s.wrapWidth <= 0 && utf8.find('\n') == std::string::npos) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  SDL_Surface* surf = RenderSurface(utf8, s, 0);
+  if (!surf) return {0, 0};
+  Vec2 out{static_cast<float>(surf->w), static_cast<float>(surf->h)};
+  SDL_FreeSurface(surf);
+  return out;
+}
+
+const Text::Cache* Font::Layout(Text& t, float outputScale) {
+  if (t.text.empty() || !Available()) return nullptr;
+  float k = std::max(outputScale, 0.05f);
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * k)));
+  int wrapW = 0;
+  if (t.wrap)
+    if (auto* r = t.node()->GetComponent<UIRect>()) wrapW = std::max(1, static_cast<int>(std::lround(r->size.x * k)));
+  int outline = t.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * k))) : 0;
+  auto& c = t.cache;
+  if (c && c->text == t.text && c->pixelSize == px && c->wrapWidth == wrapW && c->outline == outline &&
+      c->bold == t.bold && c->align == t.alignH && c->scale == k)
+    return c->glyphs ? c.get() : nullptr;
+  if (!c) c = std::make_shared<Text::Cache>();
+  c->text = t.text;
+  c->pixelSize = px;
+  c->wrapWidth = wrapW;
+  c->outline = outline;
+  c->bold = t.bold;
+  c->align = t.alignH;
+  c->scale = k;
+  Style st;
+  st.pixelSize = px;
+  st.bold = t.bold;
+  st.wrapWidth = wrapW;
+  st.align = t.alignH;
+  c->glyphs = Render(t.text, st);
+  c->outlined = nullptr;
+  if (outline > 0 && c->glyphs) {
+    // The outline face wraps on its own widths; wrap it at the same width widened by the outline.
+    st.outline = outline;
+    st.wrapWidth = wrapW > 0 ? wrapW + 2 * outline : 0;
+    c->outlined = Render(t.text, st);
+  }
+  c->size = c->glyphs ? Vec2{c->glyphs->width() / k, c->glyphs->height() / k} : Vec2{0, 0};
+  return c->glyphs ? c.get() : nullptr;
+}
+
+void Font::Shutdown() {
+  FontState& s = S();
+  if (TTF_WasInit())
+    for (auto& [k, f] : s.open)
+      if (f) TTF_CloseFont(f);
+  s.open.clear();
+}
+
+}  // namespace wk

@@ -1,0 +1,565 @@
+#include "engine/graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/paint.h"
+#include "engine/time.h"
+
+namespace wk {
+
+// ---------------------------------------------------------------- transforms
+
+Affine2D Affine2D::Inverse() const {
+  float det = a * d - b * c;
+  if (std::abs(det) < 1e-20f) return {};
+  float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+Affine2D Affine2D::TRS(Vec2 pos, float rotDeg, Vec2 s) {
+  float r = rotDeg * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+  return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, pos.x, pos.y};
+}
+
+Affine2D LocalAffine(const Node& n) { return Affine2D::TRS(n.localPosition.xy(), n.localRotation, n.localScale); }
+
+Affine2D WorldAffine(const Node* n) {
+  Affine2D m;
+  for (; n; n = n->parent()) m = LocalAffine(*n) * m;
+  return m;
+}
+
+// ---------------------------------------------------------------- Texture
+
+namespace {
+std::unordered_set<Texture*>& LiveTextures() {
+  static auto* s = new std::unordered_set<Texture*>();
+  return *s;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<uint8_t> rgba) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->width_ = std::max(0, width);
+  t->height_ = std::max(0, height);
+  rgba.resize(static_cast<size_t>(t->width_) * t->height_ * 4, 0);
+  t->rgba_ = std::move(rgba);
+  LiveTextures().insert(t.get());
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+  if (!surface) return FromRGBA(0, 0, {});
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!conv) return FromRGBA(0, 0, {});
+  std::vector<uint8_t> px(static_cast<size_t>(conv->w) * conv->h * 4);
+  SDL_LockSurface(conv);
+  for (int y = 0; y < conv->h; ++y)
+    std::memcpy(&px[static_cast<size_t>(y) * conv->w * 4], static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
+                static_cast<size_t>(conv->w) * 4);
+  SDL_UnlockSurface(conv);
+  auto t = FromRGBA(conv->w, conv->h, std::move(px));
+  SDL_FreeSurface(conv);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::White() {
+  static std::shared_ptr<Texture> w = FromRGBA(1, 1, {255, 255, 255, 255});
+  return w;
+}
+
+Texture::~Texture() {
+  if (uploaded_) SDL_DestroyTexture(uploaded_);
+  LiveTextures().erase(this);
+}
+
+Color Texture::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+SDL_Texture* Texture::Get(SDL_Renderer* r) {
+  if (!r || width_ == 0 || height_ == 0) return nullptr;
+  if (uploadedFor_ == r && uploaded_) return uploaded_;
+  if (uploaded_) SDL_DestroyTexture(uploaded_);
+  uploaded_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+  uploadedFor_ = r;
+  if (!uploaded_) return nullptr;
+  SDL_UpdateTexture(uploaded_, nullptr, rgba_.data(), width_ * 4);
+  SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded_, SDL_ScaleModeLinear);
+  return uploaded_;
+}
+
+void Texture::ReleaseAllFor(SDL_Renderer* r) {
+  for (Texture* t : LiveTextures())
+    if (t->uploadedFor_ == r) {
+      if (t->uploaded_) SDL_DestroyTexture(t->uploaded_);
+      t->uploaded_ = nullptr;
+      t->uploadedFor_ = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- DrawContext
+
+DrawContext::DrawContext(SDL_Renderer* r, bool worldPass, Vec2 origin, float unitsToPx, float pixelSize)
+    : r_(r), worldPass_(worldPass), origin_(origin), unitsToPx_(unitsToPx), pixelSize_(pixelSize) {}
+
+Vec2 DrawContext::ToTarget(Vec2 p) const {
+  return {kCanvasWidth * 0.5f + (p.x - origin_.x) * unitsToPx_, kCanvasHeight * 0.5f - (p.y - origin_.y) * unitsToPx_};
+}
+
+namespace {
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+}  // namespace
+
+void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
+                                const std::vector<int>& indices) {
+  if (!r_ || verts.empty()) return;
+  SDL_Texture* t = tex ? tex->Get(r_) : nullptr;
+  if (tex && !t) return;
+  std::vector<SDL_Vertex> sv(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Vec2 p = ToTarget(verts[i].pos);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    sv[i].position = {p.x, p.y};
+    sv[i].color = ToSdl(verts[i].color * tint);
+    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
+  }
+  SDL_RenderGeometry(r_, t, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, float rotationDeg, Color color,
+                              bool flipX, bool flipY) {
+  Affine2D m = Affine2D::TRS(centre, rotationDeg, {1, 1});
+  Vec2 h = size * 0.5f;
+  float u0 = flipX ? 1.f : 0.f, u1 = 1 - u0, v0 = flipY ? 1.f : 0.f, v1 = 1 - v0;
+  std::vector<Vertex2D> v = {{m.Apply({-h.x, h.y}), color, {u0, v0}},
+                             {m.Apply({h.x, h.y}), color, {u1, v0}},
+                             {m.Apply({h.x, -h.y}), color, {u1, v1}},
+                             {m.Apply({-h.x, -h.y}), color, {u0, v1}}};
+  DrawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
+}
+
+void DrawContext::DrawPolyline(const std::vector<Vec2>& points, float width, Color color, int capVertices,
+                               int cornerVertices) {
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  TessellatePolyline(points, width, width, color, color, capVertices, cornerVertices, pixelSize_, v, idx);
+  DrawTriangles(nullptr, v, idx);
+}
+
+void DrawContext::FillCircle(Vec2 centre, float radius, Color color, int segments) {
+  if (radius <= 0) return;
+  if (segments <= 0) {
+    float px = radius / std::max(pixelSize_, 1e-6f);
+    segments = std::clamp(static_cast<int>(px * 0.8f), 12, 96);
+  }
+  float core = std::max(0.f, radius - pixelSize_ * 0.5f), outer = radius + pixelSize_ * 0.5f;
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  v.push_back({centre, color, {}});
+  for (int i = 0; i < segments; ++i) {
+    float a = i * 2 * kPi / segments;
+    Vec2 d{std::cos(a), std::sin(a)};
+    v.push_back({centre + d * core, color, {}});
+    v.push_back({centre + d * outer, color.WithAlpha(0), {}});
+  }
+  for (int i = 0; i < segments; ++i) {
+    int a = 1 + 2 * i, b = 1 + 2 * ((i + 1) % segments);
+    idx.insert(idx.end(), {0, a, b, a, a + 1, b + 1, a, b + 1, b});
+  }
+  DrawTriangles(nullptr, v, idx);
+}
+
+// ---------------------------------------------------------------- polyline tessellation
+
+namespace {
+Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
+void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color startColor,
+                        Color endColor, int capVertices, int cornerVertices, float feather,
+                        std::vector<Vertex2D>& verts, std::vector<int>& indices) {
+  std::vector<Vec2> p;
+  p.reserve(points.size());
+  for (Vec2 q : points)
+    if (Finite(q) && (p.empty() || (q - p.back()).SqrMagnitude() > 1e-12f)) p.push_back(q);
+  if (p.size() < 2) return;
+  size_t n = p.size();
+  feather = std::max(0.f, feather);
+  capVertices = std::clamp(capVertices, 0, 64);
+  cornerVertices = std::clamp(cornerVertices, 0, 64);
+
+  std::vector<float> along(n, 0);
+  for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec2::Distance(p[i - 1], p[i]);
+  float total = along.back();
+  std::vector<Vec2> dir(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) dir[i] = (p[i + 1] - p[i]).Normalized();
+
+  const int base = static_cast<int>(verts.size());
+  auto push = [&](Vec2 pos, Color c) {
+    verts.push_back({pos, c, {0.5f, 0.5f}});
+    return static_cast<int>(verts.size()) - 1;
+  };
+  auto tri = [&](int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); };
+
+  std::vector<std::vector<int>> L(n), R(n);
+  std::vector<int> startCap, endCap;  // interior arc vertices, in outline order
+  std::vector<Vec2> centres(n);
+  std::vector<Color> colours(n);
+  std::vector<float> halfs(n);
+  for (size_t i = 0; i < n; ++i) {
+    float t = total > 0 ? along[i] / total : 0;
+    float w = std::max(0.f, startWidth + (endWidth - startWidth) * t);
+    Color c = Color::Lerp(startColor, endColor, t);
+    // A band thinner than the fringe fades instead of shrinking below a pixel.
+    if (feather > 0 && w < feather) c.a *= w / feather;
+    float h = std::max(0.f, w * 0.5f - feather * 0.5f);
+    centres[i] = p[i];
+    colours[i] = c;
+    halfs[i] = h;
+    if (i == 0 || i == n - 1) {
+      Vec2 nrm = Perp(i == 0 ? dir[0] : dir[n - 2]);
+      L[i].push_back(push(p[i] + nrm * h, c));
+      R[i].push_back(push(p[i] - nrm * h, c));
+      continue;
+    }
+    Vec2 d0 = dir[i - 1], d1 = dir[i], n0 = Perp(d0), n1 = Perp(d1);
+    float cr = Cross(d0, d1), dt = Vec2::Dot(d0, d1);
+    if (std::abs(cr) < 1e-5f && dt > 0) {
+      Vec2 m = (n0 + n1).Normalized();
+      L[i].push_back(push(p[i] + m * h, c));
+      R[i].push_back(push(p[i] - m * h, c));
+      continue;
+    }
+    bool left = cr >= 0;             // turning left: the left side is the inner one
+    float sIn = left ? 1.f : -1.f;
+    Vec2 msum = n0 + n1;
+    float mlen = msum.Magnitude();
+    Vec2 innerPt = p[i];
+    float limit = 4 * h;
+    if (mlen > 1e-4f) {
+      Vec2 m = msum / mlen;
+      float len = std::min(h / std::max(Vec2::Dot(m, n0), 1e-4f), limit);
+      innerPt = p[i] + m * (sIn * len);
+    }
+    int inner = push(innerPt, c);
+    std::vector<int> outer;
+    Vec2 a0 = n0 * -sIn, a1 = n1 * -sIn;
+    if (cornerVertices > 0) {
+      float ang0 = std::atan2(a0.y, a0.x), ang1 = std::atan2(a1.y, a1.x);
+      float delta = ang1 - ang0;
+      while (delta > kPi) delta -= 2 * kPi;
+      while (delta < -kPi) delta += 2 * kPi;
+      int k = cornerVertices + 1;
+      for (int j = 0; j <= k; ++j) {
+        float a = ang0 + delta * j / k;
+        outer.push_back(push(p[i] + Vec2{std::cos(a), std::sin(a)} * h, c));
+      }
+    } else if (mlen > 1e-4f && h / std::max(Vec2::Dot(msum / mlen, n0), 1e-4f) <= limit) {
+      Vec2 m = msum / mlen;
+      outer.push_back(push(p[i] - m * (sIn * h / Vec2::Dot(m, n0)), c));
+    } else {  // too sharp to mitre: bevel
+      outer.push_back(push(p[i] + a0 * h, c));
+      outer.push_back(push(p[i] + a1 * h, c));
+    }
+    if (left) {
+      L[i] = {inner};
+      R[i] = outer;
+    } else {
+      L[i] = outer;
+      R[i] = {inner};
+    }
+  }
+  // Body: quads between consecutive points, fans inside the joins.
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) {
+      int lp = L[i - 1].back(), rp = R[i - 1].back(), lc = L[i].front(), rc = R[i].front();
+      tri(lp, rp, rc);
+      tri(lp, rc, lc);
+    }
+    for (size_t k = 0; k + 1 < L[i].size(); ++k) tri(R[i][0], L[i][k], L[i][k + 1]);
+    for (size_t k = 0; k + 1 < R[i].size(); ++k) tri(L[i][0], R[i][k + 1], R[i][k]);
+  }
+  // Round caps: half fans around the ends.
+  if (capVertices > 0) {
+    auto cap = [&](size_t i, Vec2 from, float sweepSign, std::vector<int>& out) {
+      int centre = push(centres[i], colours[i]);
+      float a0 = std::atan2(from.y, from.x);
+      int k = capVertices + 1;
+      for (int j = 1; j < k; ++j) {
+        float a = a0 + sweepSign * kPi * j / k;
+        out.push_back(push(centres[i] + Vec2{std::cos(a), std::sin(a)} * halfs[i], colours[i]));
+      }
+      return centre;
+    };
+    // Start: from the right side round the back to the left side (clockwise through -dir).
+    Vec2 ns = Perp(dir[0]);
+    int cs = cap(0, -ns, -1, startCap);
+    std::vector<int> seq = {R[0].front()};
+    seq.insert(seq.end(), startCap.begin(), startCap.end());
+    seq.push_back(L[0].front());
+    for (size_t k = 0; k + 1 < seq.size(); ++k) tri(cs, seq[k], seq[k + 1]);
+    // End: from the left side round the front to the right side.
+    Vec2 ne = Perp(dir[n - 2]);
+    int ce = cap(n - 1, ne, -1, endCap);
+    seq = {L[n - 1].back()};
+    seq.insert(seq.end(), endCap.begin(), endCap.end());
+    seq.push_back(R[n - 1].back());
+    for (size_t k = 0; k + 1 < seq.size(); ++k) tri(ce, seq[k], seq[k + 1]);
+  }
+  if (feather <= 0) return;
+
+  // Fringe: the outline loop (left side forward, end cap, right side back, start cap), pushed
+  // out by `feather` and faded to transparent.
+  std::vector<int> loop;
+  for (size_t i = 0; i < n; ++i) loop.insert(loop.end(), L[i].begin(), L[i].end());
+  loop.insert(loop.end(), endCap.begin(), endCap.end());
+  for (size_t i = n; i-- > 0;) loop.insert(loop.end(), R[i].rbegin(), R[i].rend());
+  // The start cap was built from the right side towards the left: that is loop order already.
+  loop.insert(loop.end(), startCap.begin(), startCap.end());
+  size_t m = loop.size();
+  std::vector<Vec2> en(m);  // outward normal of edge j -> j+1
+  Vec2 last{0, 0};
+  for (size_t j = 0; j < m; ++j) {
+    Vec2 e = verts[static_cast<size_t>(loop[(j + 1) % m])].pos - verts[static_cast<size_t>(loop[j])].pos;
+    if (e.SqrMagnitude() > 1e-14f) last = Perp(e.Normalized());
+    en[j] = last;
+  }
+  for (size_t j = 0; j < m; ++j)
+    if (en[j].SqrMagnitude() == 0) en[j] = last;  // leading zero-length edges
+  std::vector<int> outerIdx(m);
+  for (size_t j = 0; j < m; ++j) {
+    Vec2 a = en[(j + m - 1) % m], b = en[j];
+    Vec2 dm = (a + b) * 0.5f;
+    float d2 = dm.SqrMagnitude();
+    dm = d2 > 1e-6f ? dm * std::min(1.f / d2, 4.f) : b;
+    const Vertex2D& v = verts[static_cast<size_t>(loop[j])];
+    outerIdx[j] = push(v.pos + dm * feather, v.color.WithAlpha(0));
+  }
+  for (size_t j = 0; j < m; ++j) {
+    size_t k = (j + 1) % m;
+    tri(loop[j], loop[k], outerIdx[k]);
+    tri(loop[j], outerIdx[k], outerIdx[j]);
+  }
+  (void)base;
+}
+
+// ---------------------------------------------------------------- Camera
+
+Camera* Camera::main() {
+  for (Camera* c : World::Get().FindComponents<Camera>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
+  Vec2 cam = node()->position().xy();
+  return (world - cam) * CanvasUnitsPerWorldUnit();
+}
+
+Vec2 Camera::ScreenToWorldPoint(Vec2 canvas) const {
+  Vec2 cam = node()->position().xy();
+  return cam + canvas / CanvasUnitsPerWorldUnit();
+}
+
+// ---------------------------------------------------------------- renderables
+
+namespace {
+uint64_t g_creation = 0;
+}
+
+WorldRenderable::WorldRenderable() : creationIndex_(++g_creation) {}
+
+Vec2 Sprite::EffectiveSize() const {
+  if (drawMode == SpriteDrawMode::Tiled) return drawSize;
+  if (size.x != 0 || size.y != 0) return size;
+  return sprite ? sprite->worldSize() : Vec2{0, 0};
+}
+
+// The renderer clamps texture coordinates, so repeats are separate quads.
+void AppendWrappedQuad(const Affine2D& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                       float v1, Color c, std::vector<Vertex2D>& v, std::vector<int>& idx) {
+  auto splits = [](float a, float b) {
+    std::vector<float> s{a};
+    if (b > a)
+      for (float k = std::floor(a) + 1; k < b; k += 1) s.push_back(k);
+    s.push_back(b);
+    return s;
+  };
+  if (u1 - u0 > 256 || v1 - v0 > 256) return;  // absurd repeat counts
+  auto us = splits(std::min(u0, u1), std::max(u0, u1));
+  auto vs = splits(std::min(v0, v1), std::max(v0, v1));
+  bool fu = u1 < u0, fv = v1 < v0;
+  for (size_t i = 0; i + 1 < us.size(); ++i)
+    for (size_t j = 0; j + 1 < vs.size(); ++j) {
+      float ua = us[i], ub = us[i + 1], va = vs[j], vb = vs[j + 1];
+      if (ub - ua < 1e-6f || vb - va < 1e-6f) continue;
+      float tile = std::floor((ua + ub) * 0.5f), tilev = std::floor((va + vb) * 0.5f);
+      auto mapX = [&](float u) {
+        float t = (u - std::min(u0, u1)) / std::max(std::abs(u1 - u0), 1e-9f);
+        return fu ? x1 + (x0 - x1) * t : x0 + (x1 - x0) * t;
+      };
+      auto mapY = [&](float vv) {
+        float t = (vv - std::min(v0, v1)) / std::max(std::abs(v1 - v0), 1e-9f);
+        return fv ? y0 + (y1 - y0) * t : y1 + (y0 - y1) * t;
+      };
+      float xa = mapX(ua), xb = mapX(ub), ya = mapY(va), yb = mapY(vb);
+      int b = static_cast<int>(v.size());
+      v.push_back({m.Apply({xa, ya}), c, {ua - tile, va - tilev}});
+      v.push_back({m.Apply({xb, ya}), c, {ub - tile, va - tilev}});
+      v.push_back({m.Apply({xb, yb}), c, {ub - tile, vb - tilev}});
+      v.push_back({m.Apply({xa, yb}), c, {ua - tile, vb - tilev}});
+      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+}
+
+void Sprite::Draw(DrawContext& ctx) {
+  if (!sprite || color.a <= 0) return;
+  Vec2 s = EffectiveSize();
+  if (s.x == 0 || s.y == 0) return;
+  Affine2D m = WorldAffine(node());
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  float reps_u = 1, reps_v = 1;
+  if (drawMode == SpriteDrawMode::Tiled) {
+    Vec2 nat = sprite->worldSize();
+    reps_u = nat.x > 0 ? s.x / nat.x : 1;
+    reps_v = nat.y > 0 ? s.y / nat.y : 1;
+  }
+  float u0 = flipX ? reps_u : 0, u1 = flipX ? 0 : reps_u;
+  float v0 = flipY ? reps_v : 0, v1 = flipY ? 0 : reps_v;
+  AppendWrappedQuad(m, -s.x / 2, -s.y / 2, s.x / 2, s.y / 2, u0, v0, u1, v1, color, v, idx);
+  ctx.DrawTriangles(sprite, v, idx);
+}
+
+void LineRenderer::SetPositionCount(int n) {
+  n = std::max(0, n);
+  Vec3 fill = positions_.empty() ? Vec3{} : positions_.back();
+  positions_.resize(static_cast<size_t>(n), fill);
+}
+
+void LineRenderer::SetPosition(int i, Vec3 p) {
+  if (i >= 0 && i < positionCount()) positions_[static_cast<size_t>(i)] = p;
+}
+
+Vec3 LineRenderer::GetPosition(int i) const {
+  return i >= 0 && i < positionCount() ? positions_[static_cast<size_t>(i)] : Vec3{};
+}
+
+void LineRenderer::SetPositions(const std::vector<Vec3>& pts) { positions_ = pts; }
+
+void LineRenderer::SetPositions(const std::vector<Vec2>& pts) {
+  positions_.clear();
+  for (Vec2 p : pts) positions_.push_back(p);
+}
+
+std::vector<Vec2> LineRenderer::WorldPoints() const {
+  std::vector<Vec2> out;
+  out.reserve(positions_.size());
+  if (useWorldSpace) {
+    for (const Vec3& p : positions_) out.push_back(p.xy());
+  } else {
+    Affine2D m = WorldAffine(node());
+    for (const Vec3& p : positions_) out.push_back(m.Apply(p.xy()));
+  }
+  return out;
+}
+
+void LineRenderer::Draw(DrawContext& ctx) {
+  if (positions_.size() < 2 || color.a <= 0) return;
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  TessellatePolyline(WorldPoints(), startWidth * widthMultiplier, endWidth * widthMultiplier, startColor * color,
+                     endColor * color, numCapVertices, numCornerVertices, ctx.pixelSize(), v, idx);
+  ctx.DrawTriangles(nullptr, v, idx);
+}
+
+// ---------------------------------------------------------------- ParticleEffect
+
+namespace {
+TexturePtr SoftDot() {
+  static TexturePtr dot = [] {
+    Image32 img(64, 64);
+    img.FillCircle({32, 32}, 30, Fill::Radial({32, 32}, 30, Color::White(), Color::White().WithAlpha(0.55f)));
+    return img.ToTexture(64);
+  }();
+  return dot;
+}
+}  // namespace
+
+void ParticleEffect::Awake() {
+  rng_.seed(seed ? seed : 1);
+  if (playOnAwake) Play();
+}
+
+void ParticleEffect::Play() {
+  playing_ = true;
+  sinceEmit_ = 0;
+  Emit();
+}
+
+void ParticleEffect::Stop() {
+  playing_ = false;
+  particles_.clear();
+}
+
+void ParticleEffect::Emit() {
+  std::uniform_real_distribution<float> u01(0, 1);
+  Vec2 origin = node()->position().xy();
+  for (int i = 0; i < count; ++i) {
+    float a = (direction + (u01(rng_) - 0.5f) * spread) * kDeg2Rad;
+    float sp = speedMin + (speedMax - speedMin) * u01(rng_);
+    Particle pt;
+    pt.pos = origin;
+    pt.vel = Vec2{std::cos(a), std::sin(a)} * sp;
+    pt.life = std::max(0.01f, lifetime * (0.75f + 0.25f * u01(rng_)));
+    pt.rot = u01(rng_) * 360;
+    particles_.push_back(pt);
+  }
+}
+
+void ParticleEffect::Update() {
+  float dt = Time::deltaTime;
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.vel.y -= gravity * dt;
+    p.pos += p.vel * dt;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](auto& p) { return p.age >= p.life; }),
+                   particles_.end());
+  if (playing_) {
+    sinceEmit_ += dt;
+    if (loop && sinceEmit_ >= lifetime) {
+      sinceEmit_ = 0;
+      Emit();
+    } else if (!loop && particles_.empty()) {
+      playing_ = false;
+    }
+  }
+}
+
+void ParticleEffect::Draw(DrawContext& ctx) {
+  TexturePtr tex = texture ? texture : SoftDot();
+  for (auto& p : particles_) {
+    float t = Clamp01(p.age / p.life);
+    float s = startSize + (endSize - startSize) * t;
+    if (s <= 0) continue;
+    ctx.DrawTexture(tex, p.pos, {s, s}, p.rot, Color::Lerp(startColor, endColor, t));
+  }
+}
+
+}  // namespace wk

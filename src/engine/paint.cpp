@@ -1,0 +1,348 @@
+#include "engine/paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics.h"
+
+namespace wk {
+
+// ---------------------------------------------------------------- Fill
+
+Fill Fill::Linear(Vec2 from, Color cFrom, Vec2 to, Color cTo) {
+  Fill f;
+  f.kind = Kind::Linear;
+  f.p0 = from;
+  f.p1 = to;
+  f.c0 = cFrom;
+  f.c1 = cTo;
+  return f;
+}
+
+Fill Fill::Radial(Vec2 centre, float r, Color inner, Color outer) {
+  Fill f;
+  f.kind = Kind::Radial;
+  f.p0 = centre;
+  f.radius = r;
+  f.c0 = inner;
+  f.c1 = outer;
+  return f;
+}
+
+Color Fill::At(Vec2 p) const {
+  switch (kind) {
+    case Kind::Solid: return c0;
+    case Kind::Linear: {
+      Vec2 d = p1 - p0;
+      float len2 = d.SqrMagnitude();
+      float t = len2 > 1e-12f ? Vec2::Dot(p - p0, d) / len2 : 0;
+      return Color::Lerp(c0, c1, Clamp01(t));
+    }
+    case Kind::Radial: {
+      float t = radius > 1e-6f ? Vec2::Distance(p, p0) / radius : 0;
+      return Color::Lerp(c0, c1, Clamp01(t));
+    }
+  }
+  return c0;
+}
+
+// ---------------------------------------------------------------- Image32
+
+Image32::Image32(int width, int height, Color fill) : w_(std::max(0, width)), h_(std::max(0, height)) {
+  px_.assign(static_cast<size_t>(w_) * h_ * 4, 0.f);
+  Clear(fill);
+}
+
+Color Image32::Get(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::Clear();
+  const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  if (p[3] <= 1e-7f) return {0, 0, 0, 0};
+  return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
+}
+
+void Image32::Set(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  float a = Clamp01(c.a);
+  p[0] = c.r * a;
+  p[1] = c.g * a;
+  p[2] = c.b * a;
+  p[3] = a;
+}
+
+void Image32::Clear(Color c) {
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) Set(x, y, c);
+}
+
+void Image32::Blend(int x, int y, Color c, float coverage, BlendMode m) {
+  float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  float a = Clamp01(c.a) * coverage;
+  if (a <= 0) return;
+  if (m == BlendMode::Erase) {
+    float k = 1 - a;
+    for (int i = 0; i < 4; ++i) p[i] *= k;
+    return;
+  }
+  float k = 1 - a;
+  p[0] = c.r * a + p[0] * k;
+  p[1] = c.g * a + p[1] * k;
+  p[2] = c.b * a + p[2] * k;
+  p[3] = a + p[3] * k;
+}
+
+template <class Cov>
+void Image32::Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov) {
+  int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+  int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  int ix1 = std::min(w_ - 1, static_cast<int>(std::ceil(x1)) + 1);
+  int iy1 = std::min(h_ - 1, static_cast<int>(std::ceil(y1)) + 1);
+  for (int y = iy0; y <= iy1; ++y)
+    for (int x = ix0; x <= ix1; ++x) {
+      Vec2 p{x + 0.5f, y + 0.5f};
+      float c = cov(p);
+      if (c > 0) Blend(x, y, f.At(p), std::min(c, 1.f), m);
+    }
+}
+
+namespace {
+// Coverage of a pixel whose centre lies at signed distance d from the edge (negative inside).
+inline float Coverage(float d) { return Clamp01(0.5f - d); }
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a;
+  float len2 = ab.SqrMagnitude();
+  float t = len2 > 1e-12f ? Clamp01(Vec2::Dot(p - a, ab) / len2) : 0;
+  return Vec2::Distance(p, a + ab * t);
+}
+
+void Bounds(const std::vector<Vec2>& pts, float pad, float& x0, float& y0, float& x1, float& y1) {
+  x0 = y0 = 1e30f;
+  x1 = y1 = -1e30f;
+  for (Vec2 q : pts) {
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+  }
+  x0 -= pad;
+  y0 -= pad;
+  x1 += pad;
+  y1 += pad;
+}
+}  // namespace
+
+void Image32::FillCircle(Vec2 c, float r, const Fill& f, BlendMode m) {
+  Paint(c.x - r, c.y - r, c.x + r, c.y + r, f, m,
+        [&](Vec2 p) { return Coverage(Vec2::Distance(p, c) - r); });
+}
+
+void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
+  float rx = std::max(radii.x, 1e-3f), ry = std::max(radii.y, 1e-3f);
+  Paint(c.x - rx, c.y - ry, c.x + rx, c.y + ry, f, m, [&](Vec2 p) {
+    // First-order distance to the ellipse: implicit value over its gradient length.
+    Vec2 q = p - c;
+    float k0 = std::sqrt((q.x / rx) * (q.x / rx) + (q.y / ry) * (q.y / ry));
+    float k1 = std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) + (q.y / (ry * ry)) * (q.y / (ry * ry)));
+    if (k1 < 1e-9f) return 1.f;
+    return Coverage(k0 * (k0 - 1) / k1);
+  });
+}
+
+void Image32::FillRoundRect(float x, float y, float w, float h, float radius, const Fill& f, BlendMode m) {
+  float hx = w * 0.5f, hy = h * 0.5f;
+  float r = std::clamp(radius, 0.f, std::min(hx, hy));
+  Vec2 c{x + hx, y + hy};
+  Paint(x, y, x + w, y + h, f, m, [&](Vec2 p) {
+    Vec2 q{std::abs(p.x - c.x) - (hx - r), std::abs(p.y - c.y) - (hy - r)};
+    Vec2 qo{std::max(q.x, 0.f), std::max(q.y, 0.f)};
+    float d = qo.Magnitude() + std::min(std::max(q.x, q.y), 0.f) - r;
+    return Coverage(d);
+  });
+}
+
+void Image32::FillPolygon(const std::vector<Vec2>& pts, const Fill& f, BlendMode m) {
+  if (pts.size() < 3) return;
+  float x0, y0, x1, y1;
+  Bounds(pts, 0, x0, y0, x1, y1);
+  size_t n = pts.size();
+  Paint(x0, y0, x1, y1, f, m, [&](Vec2 p) {
+    int winding = 0;
+    float dmin = 1e30f;
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = pts[i], b = pts[(i + 1) % n];
+      dmin = std::min(dmin, SegmentDistance(p, a, b));
+      if (a.y <= p.y) {
+        if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0) ++winding;
+      } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
+        --winding;
+      }
+    }
+    return Coverage(winding != 0 ? -dmin : dmin);
+  });
+}
+
+void Image32::StrokePolyline(const std::vector<Vec2>& pts, float width, const Fill& f, BlendMode m) {
+  if (pts.empty()) return;
+  float hw = width * 0.5f;
+  float x0, y0, x1, y1;
+  Bounds(pts, hw, x0, y0, x1, y1);
+  Paint(x0, y0, x1, y1, f, m, [&](Vec2 p) {
+    float d = 1e30f;
+    if (pts.size() == 1) d = Vec2::Distance(p, pts[0]);
+    for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, SegmentDistance(p, pts[i], pts[i + 1]));
+    return Coverage(d - hw);
+  });
+}
+
+void Image32::FillRing(Vec2 c, float outer, float width, const Fill& f, BlendMode m, float startDeg,
+                       float sweepDeg) {
+  float mid = outer - width * 0.5f, hw = width * 0.5f;
+  bool full = std::abs(sweepDeg) >= 360;
+  if (sweepDeg < 0) {
+    startDeg += sweepDeg;
+    sweepDeg = -sweepDeg;
+  }
+  Vec2 us{std::cos(startDeg * kDeg2Rad), std::sin(startDeg * kDeg2Rad)};
+  Vec2 ue{std::cos((startDeg + sweepDeg) * kDeg2Rad), std::sin((startDeg + sweepDeg) * kDeg2Rad)};
+  Paint(c.x - outer, c.y - outer, c.x + outer, c.y + outer, f, m, [&](Vec2 p) {
+    float d = std::abs(Vec2::Distance(p, c) - mid) - hw;
+    if (!full) {
+      Vec2 q{p.x - c.x, -(p.y - c.y)};  // y up, so angles turn counter-clockwise on screen
+      float dStart = -(us.x * q.y - us.y * q.x);
+      float dEnd = ue.x * q.y - ue.y * q.x;
+      float dw = sweepDeg <= 180 ? std::max(dStart, dEnd) : std::min(dStart, dEnd);
+      d = std::max(d, dw);
+    }
+    return Coverage(d);
+  });
+}
+
+void Image32::FillAll(const Fill& f) {
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) Blend(x, y, f.At({x + 0.5f, y + 0.5f}), 1, BlendMode::Over);
+}
+
+void Image32::Draw(const Image32& src, int ox, int oy, Color tint) {
+  for (int y = 0; y < src.h_; ++y) {
+    int ty = y + oy;
+    if (ty < 0 || ty >= h_) continue;
+    for (int x = 0; x < src.w_; ++x) {
+      int tx = x + ox;
+      if (tx < 0 || tx >= w_) continue;
+      const float* s = &src.px_[(static_cast<size_t>(y) * src.w_ + x) * 4];
+      float* d = &px_[(static_cast<size_t>(ty) * w_ + tx) * 4];
+      float sa = s[3] * tint.a;
+      if (sa <= 0) continue;
+      float k = 1 - sa;
+      d[0] = s[0] * tint.r * tint.a + d[0] * k;
+      d[1] = s[1] * tint.g * tint.a + d[1] * k;
+      d[2] = s[2] * tint.b * tint.a + d[2] * k;
+      d[3] = sa + d[3] * k;
+    }
+  }
+}
+
+Image32 Image32::Blurred(float radius) const {
+  Image32 out = *this;
+  int r = std::max(1, static_cast<int>(std::lround(radius / 3)));
+  if (radius <= 0 || w_ == 0 || h_ == 0) return out;
+  std::vector<float> tmp(px_.size());
+  auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool horizontal) {
+    int len = horizontal ? w_ : h_, lines = horizontal ? h_ : w_;
+    float inv = 1.f / (2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+      auto at = [&](int i) -> size_t {
+        i = std::clamp(i, -1, len);
+        if (i < 0 || i >= len) return SIZE_MAX;
+        return horizontal ? (static_cast<size_t>(l) * w_ + i) * 4 : (static_cast<size_t>(i) * w_ + l) * 4;
+      };
+      for (int ch = 0; ch < 4; ++ch) {
+        float sum = 0;
+        for (int i = -r; i <= r; ++i)
+          if (size_t k = at(i); k != SIZE_MAX) sum += from[k + ch];
+        for (int i = 0; i < len; ++i) {
+          to[at(i) + ch] = sum * inv;
+          if (size_t k = at(i - r); k != SIZE_MAX) sum -= from[k + ch];
+          if (size_t k = at(i + r + 1); k != SIZE_MAX) sum += from[k + ch];
+        }
+      }
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    pass(out.px_, tmp, true);
+    pass(tmp, out.px_, false);
+  }
+  return out;
+}
+
+void Image32::AddShadow(Vec2 offset, float blur, Color color) {
+  Image32 shadow(w_, h_);
+  for (size_t i = 0; i < px_.size(); i += 4) {
+    float a = px_[i + 3] * color.a;
+    shadow.px_[i] = color.r * a;
+    shadow.px_[i + 1] = color.g * a;
+    shadow.px_[i + 2] = color.b * a;
+    shadow.px_[i + 3] = a;
+  }
+  shadow = shadow.Blurred(blur);
+  Image32 under(w_, h_);
+  under.Draw(shadow, static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)));
+  under.Draw(*this, 0, 0);
+  px_ = std::move(under.px_);
+}
+
+void Image32::Tint(Color t) {
+  for (size_t i = 0; i < px_.size(); i += 4) {
+    px_[i] *= t.r * t.a;
+    px_[i + 1] *= t.g * t.a;
+    px_[i + 2] *= t.b * t.a;
+    px_[i + 3] *= t.a;
+  }
+}
+
+std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w_) * h_ * 4);
+  auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); };
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      Color c = Get(x, y);
+      uint8_t* d = &rgba[(static_cast<size_t>(y) * w_ + x) * 4];
+      d[0] = to8(c.r);
+      d[1] = to8(c.g);
+      d[2] = to8(c.b);
+      d[3] = to8(c.a);
+    }
+  // Bilinear filtering mixes transparent texels' colour into the edges: give them the colour of
+  // their painted neighbours so edges do not darken.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> src = rgba;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        uint8_t* d = &rgba[(static_cast<size_t>(y) * w_ + x) * 4];
+        if (src[(static_cast<size_t>(y) * w_ + x) * 4 + 3] != 0) continue;
+        int sr = 0, sg = 0, sb = 0, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+            const uint8_t* s = &src[(static_cast<size_t>(ny) * w_ + nx) * 4];
+            if (s[3] == 0 && !(pass > 0 && (s[0] | s[1] | s[2]))) continue;
+            sr += s[0];
+            sg += s[1];
+            sb += s[2];
+            ++n;
+          }
+        if (n) {
+          d[0] = static_cast<uint8_t>(sr / n);
+          d[1] = static_cast<uint8_t>(sg / n);
+          d[2] = static_cast<uint8_t>(sb / n);
+        }
+      }
+  }
+  auto t = Texture::FromRGBA(w_, h_, std::move(rgba));
+  t->pixelsPerUnit = pixelsPerUnit;
+  return t;
+}
+
+}  // namespace wk
