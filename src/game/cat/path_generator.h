@@ -158,6 +158,7 @@ class PathGenerator : public wk::Component {
 
   PointIndex index_;
   int moveCount_ = 0;
+  bool leaving_ = false;
 };
 
 }  // namespace whiskers

@@ -23,6 +23,25 @@ class Texture;
 namespace whiskers {
 
 class PathGenerator;
+class CatLook;
+
+/// Scene values of the cat template, from assets/config/cat.json (these defaults when missing).
+struct CatSceneValues {
+  float radius = 0.5f;
+  int numbertile = 20;
+  float percentConner = 0.5f;
+  int catStartLength = 2;
+  /// Seconds between two body steps.
+  float speedSpecial = 0.02f;
+  /// Seconds of the fade when a cat leaves.
+  float speed = 0.1f;
+  /// Radius of the body's tap target around the centres of its cells, and the head box's side.
+  float edgeRadius = 0.45f;
+  float boxSize = 0.9f;
+
+  /// Read once.
+  static const CatSceneValues& Get();
+};
 
 class Worm : public BaseCell {
  public:
@@ -45,6 +64,8 @@ class Worm : public BaseCell {
   wk::EdgeCollider2D* _collider = nullptr;
   /// Tap target at the head of a short cat.
   wk::BoxCollider2D* _box2D = nullptr;
+  /// Poses head, glasses and tail from the skeletons (the cat art).
+  CatLook* look = nullptr;
 
   // --- state ---
   /// Animation last started on the head; empty: none.
