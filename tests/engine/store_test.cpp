@@ -1,0 +1,263 @@
+// The key-value store: typed values across restarts, writes that survive a killed process,
+// a damaged file moved aside, keys and values that look like SQL.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/store.h"
+
+namespace wk {
+namespace {
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "wk-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    DeviceLog::SetEcho(false);
+    DeviceLog::StartCapture();
+    ASSERT_TRUE(store().Open(dir_));
+  }
+  void TearDown() override {
+    store().Close();
+    DeviceLog::StopCapture();
+    DeviceLog::SetEcho(true);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static KeyValueStore& store() { return KeyValueStore::Get(); }
+  std::string dbPath() const { return (fs::path(dir_) / "prefs.db").string(); }
+  void Reopen() {
+    store().Close();
+    ASSERT_TRUE(store().Open(dir_));
+  }
+  void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string dir_;
+};
+
+TEST_F(StoreTest, AbsentKeysReadTheirDefaults) {
+  EXPECT_FALSE(store().HasKey("CurEnergy"));
+  EXPECT_EQ(store().GetInt("CurEnergy", 5), 5);
+  EXPECT_EQ(store().GetInt("Cur_Level"), 0);
+  EXPECT_EQ(store().GetFloat("CDEnergyTime", 1800.f), 1800.f);
+  EXPECT_EQ(store().GetString("ID_User", "none"), "none");
+  EXPECT_EQ(store().GetString("ID_User"), "");
+  EXPECT_TRUE(fs::exists(dbPath()));
+}
+
+TEST_F(StoreTest, ValuesKeepTheirTypeAndExactValueAcrossARestart) {
+  const std::string vietnamese = "Thư mục không tồn tại: ";
+  const std::string withNul("a\0b", 3);
+  store().SetInt("neg", -17);
+  store().SetInt("max", std::numeric_limits<int>::max());
+  store().SetInt("min", std::numeric_limits<int>::min());
+  store().SetFloat("f", 1799.98315f);
+  store().SetFloat("tiny", 1e-30f);
+  store().SetFloat("inf", std::numeric_limits<float>::infinity());
+  store().SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  store().SetString("empty", "");
+  store().SetString("vi", vietnamese);
+  store().SetString("nul", withNul);
+  store().SetString("instant", "-8585156437409017344");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "before restart" : "after restart");
+    EXPECT_EQ(store().GetInt("neg"), -17);
+    EXPECT_EQ(store().GetInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(store().GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store().GetFloat("f"), 1799.98315f);
+    EXPECT_EQ(store().GetFloat("tiny"), 1e-30f);
+    EXPECT_EQ(store().GetFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(store().GetFloat("nan", 3)));
+    EXPECT_TRUE(store().HasKey("empty"));
+    EXPECT_EQ(store().GetString("empty", "def"), "");
+    EXPECT_EQ(store().GetString("vi"), vietnamese);
+    EXPECT_EQ(store().GetString("nul"), withNul);
+    EXPECT_EQ(store().GetString("instant"), "-8585156437409017344");
+    Reopen();
+  }
+}
+
+TEST_F(StoreTest, ReadingAnotherTypeConvertsNumbersOnly) {
+  store().SetInt("i", 7);
+  store().SetFloat("f", 2.75f);
+  store().SetFloat("fneg", -2.75f);
+  store().SetFloat("fbig", 1e20f);
+  store().SetFloat("fnan", std::nanf(""));
+  store().SetString("s", "12");
+  EXPECT_EQ(store().GetFloat("i"), 7.f);
+  EXPECT_EQ(store().GetInt("f"), 2);  // truncated toward zero
+  EXPECT_EQ(store().GetInt("fneg"), -2);
+  EXPECT_EQ(store().GetInt("fbig"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store().GetInt("fnan", 4), 4);
+  EXPECT_EQ(store().GetInt("s", -1), -1);  // text is never parsed as a number
+  EXPECT_EQ(store().GetFloat("s", -1), -1.f);
+  EXPECT_EQ(store().GetString("i", "d"), "d");
+  EXPECT_EQ(store().GetString("f", "d"), "d");
+  // A set replaces the type too.
+  store().SetString("i", "now text");
+  EXPECT_EQ(store().GetInt("i", 9), 9);
+  Reopen();
+  EXPECT_EQ(store().GetString("i"), "now text");
+}
+
+TEST_F(StoreTest, KeysAndValuesThatLookLikeSqlAreStoredAsTheyAre) {
+  const std::string keys[] = {"a'; DROP TABLE prefs;--", "a'; DROP TABLE x;--", "\"quoted\"", "50%_off",
+                              "", "key with spaces", "?1", "Replay12"};
+  int n = 0;
+  for (const auto& k : keys) store().SetInt(k, ++n);
+  store().SetString("payload", "'); DELETE FROM prefs; --");
+  Reopen();
+  n = 0;
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(store().HasKey(k));
+    EXPECT_EQ(store().GetInt(k), ++n);
+  }
+  EXPECT_EQ(store().GetString("payload"), "'); DELETE FROM prefs; --");
+  EXPECT_FALSE(store().HasKey("Replay1"));  // no pattern matching on keys
+}
+
+TEST_F(StoreTest, DeletesReachTheDatabase) {
+  store().SetInt("a", 1);
+  store().SetInt("b", 2);
+  store().DeleteKey("a");
+  store().DeleteKey("never-there");
+  Reopen();
+  EXPECT_FALSE(store().HasKey("a"));
+  EXPECT_EQ(store().GetInt("b"), 2);
+  EXPECT_EQ(store().Keys(), std::vector<std::string>{"b"});
+  store().DeleteAll();
+  Reopen();
+  EXPECT_TRUE(store().Keys().empty());
+}
+
+// A set must be in the database before it returns: a phone may kill the app right after it.
+TEST_F(StoreTest, KillRightAfterASetLosesNothing) {
+  store().SetInt("Cur_Coin", 10);
+  store().Close();  // an open connection must not cross fork()
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    KeyValueStore& s = KeyValueStore::Get();
+    if (!s.Open(dir_)) _exit(3);
+    for (int i = 0; i < 50; ++i) s.SetInt("Cur_Coin", 100 + i);
+    s.SetString("TimeGetReward", "1/2/2024 10:00:00");
+    s.SetFloat("CDEnergyTime", 1234.5f);
+    s.DeleteKey("gone");
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(store().GetInt("Cur_Coin"), 149);
+  EXPECT_EQ(store().GetString("TimeGetReward"), "1/2/2024 10:00:00");
+  EXPECT_EQ(store().GetFloat("CDEnergyTime"), 1234.5f);
+  EXPECT_FALSE(DeviceLog::Contains("corrupt"));
+}
+
+TEST_F(StoreTest, SaveLeavesEverythingInTheDatabaseFileItself) {
+  store().SetInt("DayClaimed", 3);
+  store().Save();
+  // Only the main file, without its journal: what a flush promises to have made durable.
+  const std::string copy = dir_ + "/copy.db";
+  fs::copy_file(dbPath(), copy);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = 'DayClaimed'", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(StoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreMade) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string big(8192, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919 + 13) & 0xff);
+  const Case cases[] = {{"short text", "not a database at all"}, {"random page", big}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    store().Close();
+    WriteFile(dbPath(), c.bytes);
+    DeviceLog::ClearCaptured();
+    ASSERT_TRUE(store().Open(dir_));
+    const std::string aside = dbPath() + ".corrupt-" + std::to_string(n);
+    EXPECT_EQ(ReadFile(aside), c.bytes);
+    EXPECT_EQ(DeviceLog::Count("corrupt"), 1);
+    EXPECT_EQ(DeviceLog::Count(dbPath()), 1);
+    EXPECT_TRUE(store().Keys().empty());
+    store().SetInt("Cur_Level", 4);
+    Reopen();
+    EXPECT_EQ(store().GetInt("Cur_Level"), 4);
+    EXPECT_FALSE(DeviceLog::Contains(".corrupt-" + std::to_string(n + 1)));
+  }
+}
+
+TEST_F(StoreTest, ADatabaseWithAnotherLayoutIsMovedAside) {
+  store().Close();
+  fs::remove(dbPath());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, value BLOB)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_TRUE(fs::exists(dbPath() + ".corrupt-1"));
+  store().SetInt("x", 1);
+  Reopen();
+  EXPECT_EQ(store().GetInt("x"), 1);
+}
+
+TEST_F(StoreTest, UseAfterCloseReopensTheSameFolder) {
+  store().SetInt("a", 1);
+  store().Close();
+  EXPECT_FALSE(store().IsOpen());
+  store().SetInt("b", 2);  // e.g. a quit handler that runs late
+  EXPECT_EQ(store().folder(), dir_);
+  EXPECT_EQ(store().GetInt("a"), 1);
+  Reopen();
+  EXPECT_EQ(store().GetInt("b"), 2);
+}
+
+TEST_F(StoreTest, AFolderThatCannotHoldADatabaseKeepsValuesInMemory) {
+  const std::string notAFolder = dir_ + "/file";
+  WriteFile(notAFolder, "x");
+  store().Close();
+  EXPECT_FALSE(store().Open(notAFolder));
+  EXPECT_EQ(DeviceLog::Count("cannot open"), 1);
+  store().SetInt("a", 5);
+  EXPECT_EQ(store().GetInt("a"), 5);
+  EXPECT_FALSE(store().IsOpen());
+}
+
+}  // namespace
+}  // namespace wk
