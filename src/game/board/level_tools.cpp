@@ -248,7 +248,7 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
   };
   auto ownFruit = [&](const SimCell& c) {
     if (c.kind == TypeCell::FRUIT) return c.colour == cat.colour;
-    if (c.kind == TypeCell::FRUITSPECIAL) return rule == SpecialFruitRule::EatAny;
+    if (c.kind == TypeCell::FRUITSPECIAL) return rule == SpecialFruitRule::EatAny || out.steps == 0;
     return false;
   };
 
@@ -410,12 +410,15 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
   }
   boards.clear();
   nodes.clear();
+  res.states = static_cast<int>(seen.size());
 
   // Depth first, taps that clear a cat tried first, then the longest moves: a cat that can leave
   // hardly ever needs to wait, so this finds an order quickly on big boards.
-  std::unordered_set<std::string> dead;
+  // `seen` starts afresh: the states met breadth-first have not all been expanded.
+  seen.clear();
+  seen.insert(start.Key());
   std::vector<int> taps;
-  int visited = static_cast<int>(seen.size());
+  int visited = 0;
   bool gaveUp = false;
   std::function<bool(const SimBoard&)> dfs = [&](const SimBoard& b) -> bool {
     if (b.Won()) return true;
@@ -429,18 +432,17 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
       return x.outcome.steps > y.outcome.steps;
     });
     for (Child& ch : kids) {
-      std::string key = ch.board.Key();
-      if (dead.count(key)) continue;
+      // A state met before is either on the current line of taps or known to lose.
+      if (!seen.insert(ch.board.Key()).second) continue;
       taps.push_back(ch.cat);
       if (dfs(ch.board)) return true;
       taps.pop_back();
       if (gaveUp) return false;
-      dead.insert(std::move(key));
     }
     return false;
   };
   const bool found = dfs(start);
-  res.states = visited;
+  res.states += visited;
   if (found) {
     res.verdict = SolveResult::Verdict::Solvable;
     res.taps = taps;
@@ -452,7 +454,7 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
 }
 
 SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options) {
-  options.specialFruit = SpecialFruitRule::Block;
+  options.specialFruit = SpecialFruitRule::Timed;
   SolveResult blocked = SolveLevel(level, options);
   const SimBoard b = SimBoard::FromLevel(level);
   const bool hasSpecialFruit = std::any_of(b.cells.begin(), b.cells.end(), [](const SimCell& c) {

@@ -10,9 +10,10 @@
 // is straight ahead). A tapped crab walks along its row over empty cells as far as it can; when
 // the way it faces is closed it turns round and walks the other way, or only turns round when
 // both are closed (every crab starts facing right, as the crab template does; the level file's
-// crab `dir` is not used by the game). Special fruit changes colour with time, so the solver plays
-// it either as eaten by whichever cat reaches it or as stopping every cat; a level counts as
-// solvable when it is solvable both ways.
+// crab `dir` is not used by the game). Special fruit changes colour every second, so the solver
+// plays it two ways: timed (a cat standing right before it eats it, since the player can wait for
+// its colour, but one arriving during a longer move is stopped by it) and eaten by whichever cat
+// reaches it; a level counts as solvable when it is solvable both ways.
 // Pure logic; must not depend on the engine's objects.
 #pragma once
 #include <cstdint>
@@ -45,8 +46,11 @@ std::string SketchOf(const LevelData& level);
 // ---------------------------------------------------------------- model
 
 enum class SpecialFruitRule {
-  Block,   ///< special fruit stops every cat (the player tapped while it showed another colour)
-  EatAny,  ///< special fruit is eaten by whichever cat reaches it (the player waited)
+  /// Eaten when it is the first cell of a move (the player waited for the colour); any later
+  /// in a move it stops the cat.
+  Timed,
+  /// Eaten by whichever cat reaches it.
+  EatAny,
 };
 
 struct SimCell {
@@ -96,7 +100,7 @@ class SimBoard {
 
   /// Runs the whole move of tap target `index` (a cat, or crab index - cats.size()) as one tap
   /// would; nothing happens to a cat that has left.
-  TapOutcome Tap(int index, SpecialFruitRule rule = SpecialFruitRule::Block);
+  TapOutcome Tap(int index, SpecialFruitRule rule = SpecialFruitRule::Timed);
   bool Won() const;
   int CatsLeft() const;
   /// Identifies the state for the search: cells, and each cat's body and heading.
@@ -106,10 +110,10 @@ class SimBoard {
 // ---------------------------------------------------------------- solver
 
 struct SolveOptions {
-  SpecialFruitRule specialFruit = SpecialFruitRule::Block;
+  SpecialFruitRule specialFruit = SpecialFruitRule::Timed;
   /// States the breadth-first search may visit before it hands over to a depth-first search
   /// that tries taps that clear a cat first.
-  int breadthLimit = 20000;
+  int breadthLimit = 100000;
   /// States the whole search may visit before it gives up with Unknown.
   int stateLimit = 400000;
 };
@@ -128,7 +132,7 @@ struct SolveResult {
 };
 
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options = {});
-/// Solvable with special fruit played both ways (the tap order returned is the Block one).
+/// Solvable with special fruit played both ways (the tap order returned is the Timed one).
 SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options = {});
 /// How forgiving a level is: of the states a player can reach (up to `limit`), how many can no
 /// longer be won. Both zero when the search hit the limit (`complete` false).
@@ -138,7 +142,7 @@ struct TrapReport {
   bool complete = false;
 };
 TrapReport FindTraps(const LevelData& level, int limit = 50000,
-                     SpecialFruitRule rule = SpecialFruitRule::Block);
+                     SpecialFruitRule rule = SpecialFruitRule::Timed);
 
 /// "W3 (0, 1)" for cat tap `index` of the level's board, "CRAB (2, 2)" for a crab's.
 std::string CatLabel(const SimBoard& board, int index);
