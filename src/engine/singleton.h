@@ -60,9 +60,13 @@ class Singleton : public Component {
   Singleton() = default;
 
  private:
+  // A component whose Destroy (or its node's, or an ancestor's) was asked for is already none.
   static T* Current() {
     T* p = _instance.get();
-    return p && !p->IsDestroying() ? p : nullptr;
+    if (!p || p->IsDestroying()) return nullptr;
+    for (const Node* n = p->node(); n; n = n->parent())
+      if (n->IsDestroying()) return nullptr;
+    return p;
   }
   static inline Ref<T> _instance;
 };
