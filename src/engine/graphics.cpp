@@ -294,32 +294,29 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
     for (size_t k = 0; k + 1 < L[i].size(); ++k) tri(R[i][0], L[i][k], L[i][k + 1]);
     for (size_t k = 0; k + 1 < R[i].size(); ++k) tri(L[i][0], R[i][k + 1], R[i][k]);
   }
-  // Round caps: half fans around the ends.
+  // Round caps: half discs fanned from one corner of the end, so no vertex sits in the middle of
+  // the body's end edge (a T-junction there leaves seams that show through translucent lines).
   if (capVertices > 0) {
-    auto cap = [&](size_t i, Vec2 from, float sweepSign, std::vector<int>& out) {
-      int centre = push(centres[i], colours[i]);
+    auto cap = [&](size_t i, Vec2 from, std::vector<int>& out) {
       float a0 = std::atan2(from.y, from.x);
       int k = capVertices + 1;
       for (int j = 1; j < k; ++j) {
-        float a = a0 + sweepSign * kPi * j / k;
+        float a = a0 - kPi * j / k;  // clockwise
         out.push_back(push(centres[i] + Vec2{std::cos(a), std::sin(a)} * halfs[i], colours[i]));
       }
-      return centre;
     };
-    // Start: from the right side round the back to the left side (clockwise through -dir).
-    Vec2 ns = Perp(dir[0]);
-    int cs = cap(0, -ns, -1, startCap);
-    std::vector<int> seq = {R[0].front()};
-    seq.insert(seq.end(), startCap.begin(), startCap.end());
-    seq.push_back(L[0].front());
-    for (size_t k = 0; k + 1 < seq.size(); ++k) tri(cs, seq[k], seq[k + 1]);
+    auto fan = [&](int first, const std::vector<int>& arc, int last) {
+      std::vector<int> seq = {first};
+      seq.insert(seq.end(), arc.begin(), arc.end());
+      seq.push_back(last);
+      for (size_t k = 1; k + 1 < seq.size(); ++k) tri(seq[0], seq[k], seq[k + 1]);
+    };
+    // Start: from the right side round the back to the left side.
+    cap(0, -Perp(dir[0]), startCap);
+    fan(R[0].front(), startCap, L[0].front());
     // End: from the left side round the front to the right side.
-    Vec2 ne = Perp(dir[n - 2]);
-    int ce = cap(n - 1, ne, -1, endCap);
-    seq = {L[n - 1].back()};
-    seq.insert(seq.end(), endCap.begin(), endCap.end());
-    seq.push_back(R[n - 1].back());
-    for (size_t k = 0; k + 1 < seq.size(); ++k) tri(ce, seq[k], seq[k + 1]);
+    cap(n - 1, Perp(dir[n - 2]), endCap);
+    fan(L[n - 1].back(), endCap, R[n - 1].back());
   }
   if (feather <= 0) return;
 
