@@ -78,15 +78,41 @@ int FreeChannel() {
 std::shared_ptr<AudioClip> AudioClip::FromSignal(std::string name, const Signal& mono) {
   std::shared_ptr<AudioClip> c(new AudioClip());
   c->name_ = std::move(name);
+  c->frames_ = mono.size();
   c->length_ = Synth::Seconds(mono.size());
-  c->pcm_.resize(mono.size() * 2);
-  for (size_t i = 0; i < mono.size(); ++i) {
+  c->Store(mono);
+  return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, float seconds, std::function<Signal()> render) {
+  std::shared_ptr<AudioClip> c(new AudioClip());
+  c->name_ = std::move(name);
+  c->frames_ = static_cast<size_t>(Synth::Samples(seconds));
+  c->length_ = Synth::Seconds(c->frames_);
+  c->render_ = std::move(render);
+  return c;
+}
+
+void AudioClip::Store(const Signal& mono) const {
+  const size_t n = frames();
+  pcm_.assign(n * 2, 0);
+  for (size_t i = 0; i < std::min(n, mono.size()); ++i) {
     const float x = std::clamp(mono[i], -1.0f, 1.0f);
     const auto v = static_cast<int16_t>(std::lround(x * 32767.0f));
-    c->pcm_[2 * i] = v;
-    c->pcm_[2 * i + 1] = v;
+    pcm_[2 * i] = v;
+    pcm_[2 * i + 1] = v;
   }
-  return c;
+  ready_.store(true, std::memory_order_release);
+}
+
+void AudioClip::Prepare() const {
+  if (prepared()) return;
+  std::call_once(once_, [this] { Store(render_ ? render_() : Signal{}); });
+}
+
+const std::vector<int16_t>& AudioClip::pcm() const {
+  Prepare();
+  return pcm_;
 }
 
 AudioClip::~AudioClip() { delete static_cast<Mix_Chunk*>(chunk_); }
@@ -155,7 +181,7 @@ void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool looping, b
   s.played.push_back({c->name(), node() ? node()->Path() : std::string(),
                       std::clamp(volume_ * scale, 0.0f, 1.0f), mute_, looping, !main, Now()});
   if (s.open && c->frames() > 0) {
-    Mix_Chunk* chunk = ChunkOf(c->pcm_, c->chunk_);
+    Mix_Chunk* chunk = ChunkOf(c->pcm(), c->chunk_);
     const int ch = FreeChannel();
     if (ch >= 0) {
       v.channel = ch;

@@ -11,8 +11,11 @@
 // same with and without speakers. Playback ignores Time::timeScale, as a device's would.
 // The header is free of SDL; only audio.cpp talks to SDL_mixer.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,22 @@ class AudioClip {
   /// Takes a mono signal at Synth::kSampleRate in [-1, 1] (clipped beyond) and stores it as 16-bit
   /// stereo. Works in silent mode too.
   static std::shared_ptr<AudioClip> FromSignal(std::string name, const Signal& mono);
+  /// A clip of `seconds` whose samples are made only when first needed: the first play with a
+  /// device open, pcm(), or Prepare(). Silent runs never pay for the synthesis. The rendered
+  /// signal is cut or padded with silence to `seconds`.
+  static std::shared_ptr<AudioClip> Deferred(std::string name, float seconds, std::function<Signal()> render);
 
   const std::string& name() const { return name_; }
-  /// Seconds.
+  /// Seconds (known without rendering).
   float length() const { return length_; }
   /// Sample frames (one frame = left + right).
-  size_t frames() const { return pcm_.size() / 2; }
-  /// Interleaved 16-bit stereo at Synth::kSampleRate.
-  const std::vector<int16_t>& pcm() const { return pcm_; }
+  size_t frames() const { return frames_; }
+  /// Interleaved 16-bit stereo at Synth::kSampleRate; renders a deferred clip first.
+  const std::vector<int16_t>& pcm() const;
+  /// Renders a deferred clip now. Safe from any thread; a second caller waits for the first.
+  void Prepare() const;
+  /// True once the samples exist.
+  bool prepared() const { return ready_.load(std::memory_order_acquire); }
 
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -42,11 +53,16 @@ class AudioClip {
 
  private:
   AudioClip() = default;
+  void Store(const Signal& mono) const;
   friend class AudioSource;
   friend class Audio;
   std::string name_;
   float length_ = 0;
-  std::vector<int16_t> pcm_;
+  size_t frames_ = 0;
+  std::function<Signal()> render_;
+  mutable std::once_flag once_;
+  mutable std::atomic<bool> ready_{false};
+  mutable std::vector<int16_t> pcm_;
   // Mixer chunk pointing into pcm_ (opaque here; made on first play when a device is open).
   void* chunk_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace whiskers {
 
@@ -40,12 +42,33 @@ Signal Pluck(float f, float /*len*/, float vel) {
 }
 
 Signal Pad(float f, float len, float vel) {
+  // Two slightly detuned triangles and a quiet octave sine through two one-pole low-passes, in one
+  // pass: the pads are most of the music's samples.
   const float total = len + 0.8f;
-  Signal s = Synth::Tone(Wave::Triangle, f, total, 0.5f * vel);
-  Synth::Mix(s, Synth::Tone(Wave::Triangle, f * 1.004f, total, 0.5f * vel));
-  Synth::Mix(s, Synth::Tone(Wave::Sine, f * 2.0f, total, 0.12f * vel));
-  Synth::LowPass(s, 1400, 2);
-  Synth::ApplyAdsr(s, Adsr{0.45f, 0.4f, 0.8f, 0.9f});
+  const int n = Synth::Samples(total);
+  Signal s(static_cast<size_t>(n));
+  const Adsr env{0.45f, 0.4f, 0.8f, 0.9f};
+  const double d1 = f / static_cast<double>(Synth::kSampleRate), d2 = d1 * 1.004;
+  const float a = 1 - std::exp(-6.2831853f * 1400 / Synth::kSampleRate);
+  double p1 = 0, p2 = 0;
+  // The octave sine as a rotating phasor: no sin call per sample.
+  const double w = 6.283185307179586 * 2 * d1, wc = std::cos(w), ws = std::sin(w);
+  double re = 1, im = 0;
+  float y1 = 0, y2 = 0;
+  auto tri = [](double p) { return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p); };
+  for (int i = 0; i < n; ++i) {
+    const float x = 0.5f * (tri(p1) + tri(p2)) + 0.12f * static_cast<float>(im);
+    const double nr = re * wc - im * ws;
+    im = re * ws + im * wc;
+    re = nr;
+    y1 += a * (x - y1);
+    y2 += a * (y1 - y2);
+    s[static_cast<size_t>(i)] = y2 * vel * env.At(Synth::Seconds(static_cast<size_t>(i)), total);
+    p1 += d1;
+    if (p1 >= 1) p1 -= 1;
+    p2 += d2;
+    if (p2 >= 1) p2 -= 1;
+  }
   return s;
 }
 
@@ -320,19 +343,39 @@ Signal MusicGameplay() {
   return Mixdown(t, pad, bass, lead, Pluck, 0.5f);
 }
 
-std::array<wk::AudioClipPtr, 17>& Cache() {
-  static std::array<wk::AudioClipPtr, 17> c;
+constexpr int kCount = static_cast<int>(TypeSound::WARNING) + 1;
+
+struct Cache {
+  std::mutex lock;
+  std::array<wk::AudioClipPtr, kCount> clips;
+  std::thread worker;
+  ~Cache() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Cache& C() {
+  static Cache c;
   return c;
 }
 
 bool Valid(TypeSound t) {
   const int v = static_cast<int>(t);
-  return v >= 0 && v <= static_cast<int>(TypeSound::WARNING);
+  return v >= 0 && v < kCount;
 }
 
-}  // namespace
+/// Cut or pad to the designed length; the last milliseconds fade so a cut never clicks.
+Signal Fit(Signal s, float seconds) {
+  const size_t n = static_cast<size_t>(Synth::Samples(seconds));
+  if (s.size() > n) {
+    s.resize(n);
+    Synth::Fade(s, 0, 0.004f);
+  }
+  s.resize(n, 0.0f);
+  return s;
+}
 
-wk::Signal SoundClips::Render(TypeSound type) {
+Signal RenderRaw(TypeSound type) {
   switch (type) {
     case TypeSound::HOME: return MusicHome();
     case TypeSound::LOADING: return MusicLoading();
@@ -355,28 +398,75 @@ wk::Signal SoundClips::Render(TypeSound type) {
   return {};
 }
 
+}  // namespace
+
+float SoundClips::Length(TypeSound type) {
+  static const float lengths[kCount] = {
+      12.0f,  // music_home: 4 bars at 80 BPM
+      8.0f,   // music_loading: 3 bars at 90 BPM
+      16.0f,  // music_gameplay: 8 bars at 120 BPM
+      1.5f, 1.5f, 0.05f, 0.42f, 0.42f, 0.25f, 0.6f, 0.18f, 0.16f, 0.95f, 0.38f, 1.25f, 1.1f, 0.7f};
+  return Valid(type) ? lengths[static_cast<int>(type)] : 0;
+}
+
+wk::Signal SoundClips::Render(TypeSound type) {
+  if (!Valid(type)) return {};
+  Signal s = RenderRaw(type);
+  // Loops are whole bars already; only effects are fitted.
+  return static_cast<int>(type) <= static_cast<int>(TypeSound::GAMEPLAY) ? s : Fit(std::move(s), Length(type));
+}
+
 const char* SoundClips::ClipName(TypeSound type) {
-  static const char* const names[] = {"music_home", "music_loading", "music_gameplay", "Win",  "Lose",
-                                      "Click",      "PopupOpen",     "GetCoin",        "CatClick",
-                                      "Blink",      "Eat",           "Hit",            "AddTime",
-                                      "Shrink",     "Magic",         "Freeze",         "Warning"};
+  static const char* const names[kCount] = {
+      "music_home", "music_loading", "music_gameplay", "Win",     "Lose",  "Click",
+      "PopupOpen",  "GetCoin",       "CatClick",       "Blink",   "Eat",   "Hit",
+      "AddTime",    "Shrink",        "Magic",          "Freeze",  "Warning"};
   return Valid(type) ? names[static_cast<int>(type)] : "";
 }
 
 wk::AudioClipPtr SoundClips::Get(TypeSound type) {
   if (!Valid(type)) return nullptr;
-  auto& slot = Cache()[static_cast<size_t>(type)];
-  if (!slot) slot = wk::AudioClip::FromSignal(ClipName(type), Render(type));
+  Cache& c = C();
+  std::lock_guard<std::mutex> g(c.lock);
+  auto& slot = c.clips[static_cast<size_t>(type)];
+  if (!slot) slot = wk::AudioClip::Deferred(ClipName(type), Length(type), [type] { return Render(type); });
   return slot;
 }
 
-void SoundClips::PrepareEffects() {
-  for (int v = static_cast<int>(TypeSound::WIN); v <= static_cast<int>(TypeSound::WARNING); ++v)
-    Get(static_cast<TypeSound>(v));
+namespace {
+/// Effects first (a tap may want one any moment), then the music in the order it is first heard.
+std::vector<wk::AudioClipPtr> AllInRenderOrder() {
+  std::vector<wk::AudioClipPtr> out;
+  for (int v = static_cast<int>(TypeSound::WIN); v < kCount; ++v) out.push_back(SoundClips::Get(static_cast<TypeSound>(v)));
+  for (TypeSound m : {TypeSound::HOME, TypeSound::GAMEPLAY, TypeSound::LOADING}) out.push_back(SoundClips::Get(m));
+  return out;
+}
+}  // namespace
+
+void SoundClips::Prepare() {
+  for (auto& clip : AllInRenderOrder()) clip->Prepare();
+}
+
+void SoundClips::PrepareAsync() {
+  Cache& c = C();
+  auto clips = AllInRenderOrder();
+  std::lock_guard<std::mutex> g(c.lock);
+  if (c.worker.joinable()) return;
+  c.worker = std::thread([clips = std::move(clips)] {
+    for (auto& clip : clips) clip->Prepare();
+  });
 }
 
 void SoundClips::Clear() {
-  for (auto& c : Cache()) c.reset();
+  Cache& c = C();
+  std::thread w;
+  {
+    std::lock_guard<std::mutex> g(c.lock);
+    w = std::move(c.worker);
+  }
+  if (w.joinable()) w.join();
+  std::lock_guard<std::mutex> g(c.lock);
+  for (auto& clip : c.clips) clip.reset();
 }
 
 }  // namespace whiskers

@@ -20,6 +20,8 @@ SoundManager* SoundManager::Create(wk::Node* parent, int effectSources) {
   auto* sm = n->AddComponent<SoundManager>();
   if (sm->IsDestroying()) return instance();  // a manager is already registered
   sm->MakeOwnSources(effectSources);
+  // With speakers the samples are made in the background now; silent runs never need them.
+  if (!wk::Audio::silent()) SoundClips::PrepareAsync();
   return sm;
 }
 
