@@ -75,7 +75,13 @@ std::optional<Instant> DecodeInstant(std::string_view text) {
   auto r = std::from_chars(text.data(), text.data() + text.size(), raw);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
   auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(raw) & kTicksMask);
-  return Instant(std::chrono::duration_cast<Instant::duration>(Ticks(ticks - kUnixEpochTicks)));
+  // The form reaches from year 1 to far past 9999; the clock's time_point only spans about
+  // 1677 to 2262. Anything outside cannot have been written by this game's clock.
+  const Ticks sinceUnix(ticks - kUnixEpochTicks);
+  constexpr auto kMin = std::chrono::floor<Ticks>(Instant::duration::min()) + Ticks(1);
+  constexpr auto kMax = std::chrono::floor<Ticks>(Instant::duration::max());
+  if (sinceUnix < kMin || sinceUnix > kMax) return std::nullopt;
+  return Instant(std::chrono::duration_cast<Instant::duration>(sinceUnix));
 }
 
 double SecondsSince(Instant then) {

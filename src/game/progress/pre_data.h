@@ -20,7 +20,8 @@ using LocalDateTime = std::chrono::local_seconds;
 /// Instant form: 100-ns ticks since 0001-01-01 UTC in bits 61..0, bit 63 set (taken from local
 /// time), written as signed decimal, so the text is negative. Sub-tick precision is dropped.
 std::string EncodeInstant(Instant utc);
-/// Bits 61..0 back as UTC ticks; nullopt when the text is not a whole 64-bit decimal number.
+/// Bits 61..0 back as UTC ticks; nullopt when the text is not a whole 64-bit decimal number or
+/// names a moment the clock cannot hold (before 1678 or after 2261).
 std::optional<Instant> DecodeInstant(std::string_view text);
 /// Real seconds from `then` to the wall clock's now; a time-zone change in between does not
 /// count, because both ends are UTC.
