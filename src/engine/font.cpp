@@ -99,6 +99,16 @@ TTF_Font* Open(int px, bool bold, int outline) {
   return f;
 }
 
+// Wrapped rendering makes the surface as wide as the wrap width; a text that fits on one line is
+// rendered tight instead, so its measured size is its own.
+bool FitsOneLine(const std::string& utf8, const Font::Style& st) {
+  if (st.wrapWidth <= 0) return utf8.find('\n') == std::string::npos;
+  if (utf8.find('\n') != std::string::npos) return false;
+  TTF_Font* f = Open(st.pixelSize, st.bold, 0);
+  int w = 0, h = 0;
+  return f && TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0 && w <= st.wrapWidth;
+}
+
 int WrapAlign(TextAlignH a) {
   switch (a) {
     case TextAlignH::Left: return TTF_WRAPPED_ALIGN_LEFT;
@@ -111,9 +121,12 @@ SDL_Surface* RenderSurface(const std::string& utf8, const Font::Style& st, int o
   if (utf8.empty()) return nullptr;
   TTF_Font* f = Open(st.pixelSize, st.bold, outline);
   if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, WrapAlign(st.align));
   SDL_Color white{255, 255, 255, 255};
-  return TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(std::max(0, st.wrapWidth)));
+  if (FitsOneLine(utf8, st)) return TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+  TTF_SetFontWrappedAlign(f, WrapAlign(st.align));
+  // The outline face is wider by the outline on each side.
+  int wrap = st.wrapWidth > 0 ? st.wrapWidth + 2 * outline : 0;
+  return TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(wrap));
 }
 }  // namespace
 
@@ -153,7 +166,7 @@ Vec2 Font::Measure(const std::string& utf8, const Style& s) {
   if (utf8.empty()) return {0, 0};
   TTF_Font* f = Open(s.pixelSize, s.bold, 0);
   if (!f) return {0, 0};
-  if (s.wrapWidth <= 0 && utf8.find('\n') == std::string::npos) {
+  if (FitsOneLine(utf8, s)) {
     int w = 0, h = 0;
     TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -193,9 +206,7 @@ const Text::Cache* Font::Layout(Text& t, float outputScale) {
   c->glyphs = Render(t.text, st);
   c->outlined = nullptr;
   if (outline > 0 && c->glyphs) {
-    // The outline face wraps on its own widths; wrap it at the same width widened by the outline.
     st.outline = outline;
-    st.wrapWidth = wrapW > 0 ? wrapW + 2 * outline : 0;
     c->outlined = Render(t.text, st);
   }
   c->size = c->glyphs ? Vec2{c->glyphs->width() / k, c->glyphs->height() / k} : Vec2{0, 0};

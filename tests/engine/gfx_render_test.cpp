@@ -1,0 +1,203 @@
+// Headless drawing: what lands where on the 1080 x 1920 canvas, in which order, and screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/font.h"
+#include "engine/graphics.h"
+#include "engine/log.h"
+#include "engine/paint.h"
+#include "engine/renderer.h"
+#include "engine/ui.h"
+
+namespace wk {
+namespace {
+
+class GfxRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Reset();
+    ASSERT_TRUE(Renderer::InitHeadless());
+    r = Renderer::Get();
+    Node* c = World::Get().CreateNode("Camera");
+    cam = c->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    cam->backgroundColor = Color(0, 0, 0);
+    canvas = World::Get().CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    World::Reset();
+    Renderer::Shutdown();
+  }
+  Sprite* AddSprite(Vec2 pos, Color c, int order = 0) {
+    Node* n = World::Get().CreateNode("sprite");
+    n->localPosition = pos;
+    auto* s = n->AddComponent<Sprite>();
+    s->sprite = Texture::White();
+    s->size = {1, 1};
+    s->color = c;
+    s->sortingOrder = order;
+    return s;
+  }
+  Image* AddImage(Vec2 pos, Vec2 size, Color c) {
+    Node* n = canvas->CreateChild("img");
+    n->localPosition = pos;
+    n->AddComponent<UIRect>()->size = size;
+    auto* i = n->AddComponent<Image>();
+    i->color = c;
+    return i;
+  }
+  Color At(Vec2 canvasPt) {
+    r->DrawScene();
+    return r->ReadPixel(canvasPt);
+  }
+  Color AtWorld(Vec2 w) { return At(cam->WorldToScreenPoint(w)); }
+  Renderer* r = nullptr;
+  Camera* cam = nullptr;
+  Node* canvas = nullptr;
+};
+
+void ExpectColor(Color got, Color want, const char* what = "") {
+  EXPECT_NEAR(got.r, want.r, 0.02f) << what;
+  EXPECT_NEAR(got.g, want.g, 0.02f) << what;
+  EXPECT_NEAR(got.b, want.b, 0.02f) << what;
+}
+
+TEST_F(GfxRender, SpriteLandsWhereTheCameraPutsIt) {
+  cam->node()->localPosition = {2, 0};
+  AddSprite({3, 1}, Color(1, 0, 0));
+  ExpectColor(AtWorld({3, 1}), Color(1, 0, 0), "the sprite's centre");
+  ExpectColor(AtWorld({3.45f, 1.45f}), Color(1, 0, 0), "inside its corner");
+  ExpectColor(AtWorld({3.6f, 1}), Color(0, 0, 0), "beside it");
+  ExpectColor(At({192, 192}), Color(1, 0, 0), "one world unit is 192 canvas units at size 5");
+}
+
+TEST_F(GfxRender, WorldDrawsBySortingOrderThenCreationAndTheCanvasOnTop) {
+  Sprite* a = AddSprite({0, 0}, Color(1, 0, 0), 2);
+  AddSprite({0, 0}, Color(0, 1, 0), 1);
+  ExpectColor(AtWorld({0, 0}), Color(1, 0, 0), "higher order wins over later creation");
+  a->sortingOrder = 1;
+  ExpectColor(AtWorld({0, 0}), Color(0, 1, 0), "equal order: the later one on top");
+  Node* custom = World::Get().CreateNode("skeleton");
+  struct Dummy : Component {};
+  Component* owner = custom->AddComponent<Dummy>();
+  Renderer::RegisterWorldDrawable(owner, 5, [](DrawContext& ctx) {
+    ctx.DrawTexture(nullptr, {0, 0}, {0.5f, 0.5f}, 45, Color(0, 0, 1));
+  });
+  ExpectColor(AtWorld({0, 0}), Color(0, 0, 1), "registered drawable at order 5");
+  custom->SetActive(false);
+  ExpectColor(AtWorld({0, 0}), Color(0, 1, 0), "an inactive owner is not drawn");
+  custom->SetActive(true);
+  AddImage({0, 0}, {50, 50}, Color(1, 1, 0));
+  ExpectColor(AtWorld({0, 0}), Color(1, 1, 0), "the canvas draws over the world");
+  World::Get().Destroy(custom);
+  World::Get().Frame(0);
+  EXPECT_EQ(Renderer::worldDrawableCount(), 0) << "a destroyed owner drops out";
+}
+
+TEST_F(GfxRender, LineBandIsDrawnAlongItsPoints) {
+  Node* n = World::Get().CreateNode("line");
+  auto* line = n->AddComponent<LineRenderer>();
+  line->SetPositions(std::vector<Vec2>{{-2, 0}, {0, 0}, {0, 2}});
+  line->startWidth = line->endWidth = 0.5f;
+  line->numCapVertices = line->numCornerVertices = 6;
+  line->startColor = line->endColor = Color(0, 1, 1);
+  ExpectColor(AtWorld({-1, 0.2f}), Color(0, 1, 1), "on the first leg");
+  ExpectColor(AtWorld({0.2f, 1}), Color(0, 1, 1), "on the second leg");
+  ExpectColor(AtWorld({-2.2f, 0}), Color(0, 1, 1), "inside the round cap");
+  ExpectColor(AtWorld({-1, 0.35f}), Color(0, 0, 0), "outside the band");
+  ExpectColor(AtWorld({0.22f, -0.22f}), Color(0, 0, 0), "outside the rounded corner");
+  line->color = Color(1, 1, 1, 0.5f);
+  ExpectColor(AtWorld({-1, 0}), Color(0, 0.5f, 0.5f), "the material tint fades it");
+}
+
+TEST_F(GfxRender, ImageFillAndGroupAlpha) {
+  Image* img = AddImage({0, 0}, {200, 100}, Color(1, 1, 1));
+  img->fillAmount = 0.5f;
+  ExpectColor(At({-50, 0}), Color(1, 1, 1), "left half shown");
+  ExpectColor(At({50, 0}), Color(0, 0, 0), "right half not");
+  img->fillOrigin = 1;
+  ExpectColor(At({50, 0}), Color(1, 1, 1), "from the right");
+  img->fillMethod = FillMethod::Radial360;
+  img->fillOrigin = 2;   // from the top, clockwise: a quarter is the top-right quadrant
+  img->fillAmount = 0.25f;
+  ExpectColor(At({40, 20}), Color(1, 1, 1), "top-right quadrant");
+  ExpectColor(At({-40, 20}), Color(0, 0, 0), "top-left not yet");
+  ExpectColor(At({40, -20}), Color(0, 0, 0), "bottom-right not yet");
+  img->fillAmount = 1;
+  img->node()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  ExpectColor(At({0, 0}), Color(0.5f, 0.5f, 0.5f), "group alpha multiplies");
+}
+
+TEST_F(GfxRender, ScrollingImageWrapsItsTexture) {
+  Image32 stripes(2, 1);
+  stripes.Set(0, 0, Color(1, 0, 0));
+  stripes.Set(1, 0, Color(0, 0, 1));
+  Image* img = AddImage({0, 0}, {400, 100}, Color::White());
+  img->sprite = stripes.ToTexture();
+  img->uvOffset = {0.5f, 0};
+  // Sampled from u = 0.5 to 1.5: the blue half first, then the red half of the next repeat.
+  ExpectColor(At({-150, 0}), Color(0, 0, 1), "blue half first");
+  ExpectColor(At({150, 0}), Color(1, 0, 0), "then red, wrapped");
+}
+
+TEST_F(GfxRender, ScreenshotWritesThePngOfTheFrame) {
+  AddSprite({0, 0}, Color(1, 0.5f, 0));
+  auto path = (std::filesystem::temp_directory_path() / "gfx_render_test_shot.png").string();
+  std::filesystem::remove(path);
+  r->DrawScene();
+  ASSERT_TRUE(r->Screenshot(path));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 1080);
+  EXPECT_EQ(s->h, 1920);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* px = static_cast<Uint8*>(rgba->pixels) + 960 * rgba->pitch + 540 * 4;
+  EXPECT_EQ(px[0], 255);
+  EXPECT_NEAR(px[1], 128, 2);
+  EXPECT_EQ(px[2], 0);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+  std::filesystem::remove(path);
+}
+
+TEST_F(GfxRender, TextIsDrawnInsideItsRectangle) {
+  if (!Font::Available()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+  Node* n = canvas->CreateChild("label");
+  n->AddComponent<UIRect>()->size = {600, 200};
+  auto* t = n->AddComponent<Text>();
+  t->text = "MMMM";
+  t->fontSize = 120;
+  t->color = Color(1, 1, 1);
+  Vec2 size = t->PreferredSize();
+  EXPECT_GT(size.x, 200);
+  EXPECT_LT(size.x, 600);
+  // Somewhere across the middle row a glyph stroke is white; nothing is drawn far outside.
+  r->DrawScene();
+  bool lit = false;
+  for (float x = -size.x / 2; x < size.x / 2 && !lit; x += 2) lit = r->ReadPixel({x, 0}).r > 0.9f;
+  EXPECT_TRUE(lit);
+  ExpectColor(r->ReadPixel({size.x / 2 + 20, 0}), Color(0, 0, 0), "right of the text");
+}
+
+TEST_F(GfxRender, MissingFontLogsOnceAndSkipsTexts) {
+  DeviceLog::StartCapture();
+  Font::SetPaths("/nonexistent/NoSuchFont.ttf");
+  Node* n = canvas->CreateChild("label");
+  auto* t = n->AddComponent<Text>();
+  t->text = "Level 1";
+  r->DrawScene();
+  r->DrawScene();
+  EXPECT_EQ(t->PreferredSize(), (Vec2{0, 0}));
+  EXPECT_FALSE(Font::Available());
+  EXPECT_EQ(DeviceLog::Count("Font: DejaVu Sans not found"), 1);
+  DeviceLog::StopCapture();
+  Font::SetPaths("");  // back to the system font
+}
+
+}  // namespace
+}  // namespace wk
