@@ -9,6 +9,7 @@
 
 #include "engine/math.h"
 #include "game/board/base_cell.h"
+#include "game/cat/body_geometry.h"
 
 namespace wk {
 class BoxCollider2D;
