@@ -42,13 +42,13 @@ class ObjectTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) World::Get().Frame(kDt);
   }
   static std::vector<std::string> TakeLog() { return std::exchange(g_log, {}); }
-  World& world = World::Get();
+  static World& world() { return World::Get(); }
 };
 
 using Log = std::vector<std::string>;
 
 TEST_F(ObjectTest, LifecycleOrderFromCreationToDestroy) {
-  Node* n = world.CreateNode("A");
+  Node* n = world().CreateNode("A");
   n->AddComponent<Recorder>();
   EXPECT_EQ(TakeLog(), (Log{"R.Awake", "R.OnEnable"}));
   Run(1);
@@ -67,7 +67,7 @@ TEST_F(ObjectTest, LifecycleOrderFromCreationToDestroy) {
 }
 
 TEST_F(ObjectTest, ActivationReachesChildrenParentFirstAndAwakesOnce) {
-  Node* parent = world.CreateNode("P");
+  Node* parent = world().CreateNode("P");
   parent->SetActive(false);
   Node* child = parent->CreateChild("C");
   child->AddComponent<Recorder>("C");
@@ -87,7 +87,7 @@ TEST_F(ObjectTest, ActivationReachesChildrenParentFirstAndAwakesOnce) {
 }
 
 TEST_F(ObjectTest, DisabledComponentGetsNoUpdate) {
-  Node* n = world.CreateNode("A");
+  Node* n = world().CreateNode("A");
   auto* r = n->AddComponent<Recorder>();
   r->SetEnabled(false);
   Run(2);
@@ -106,7 +106,7 @@ class Spawner : public Component {
 };
 
 TEST_F(ObjectTest, ComponentMadeDuringUpdateStartsNextFrame) {
-  world.CreateNode("S")->AddComponent<Spawner>();
+  world().CreateNode("S")->AddComponent<Spawner>();
   Run(1);
   EXPECT_EQ(TakeLog(), (Log{"late.Awake", "late.OnEnable"}));
   Run(1);
@@ -114,7 +114,7 @@ TEST_F(ObjectTest, ComponentMadeDuringUpdateStartsNextFrame) {
 }
 
 TEST_F(ObjectTest, DestroyIsDeferredAndRefsTurnNull) {
-  Node* n = world.CreateNode("A");
+  Node* n = world().CreateNode("A");
   Node* child = n->CreateChild("B");
   auto* r = child->AddComponent<Recorder>();
   Ref<Node> nref = n, cref = child;
@@ -122,17 +122,17 @@ TEST_F(ObjectTest, DestroyIsDeferredAndRefsTurnNull) {
   Destroy(n);
   EXPECT_TRUE(nref) << "still there until the end of the frame";
   EXPECT_TRUE(n->IsDestroying());
-  EXPECT_EQ(world.FindNode("A"), nullptr);
+  EXPECT_EQ(world().FindNode("A"), nullptr);
   Run(1);
   EXPECT_FALSE(nref);
   EXPECT_TRUE(cref == nullptr);
   EXPECT_TRUE(rref == nullptr);
-  EXPECT_TRUE(world.roots().empty());
-  EXPECT_EQ(world.FindComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(world().roots().empty());
+  EXPECT_EQ(world().FindComponent<Recorder>(), nullptr);
 }
 
 TEST_F(ObjectTest, DestroyingOneComponentKeepsTheNode) {
-  Node* n = world.CreateNode("A");
+  Node* n = world().CreateNode("A");
   auto* keep = n->AddComponent<Recorder>("keep");
   auto* gone = n->AddComponent<Recorder>("gone");
   Ref<Recorder> goneRef = gone;
@@ -156,7 +156,7 @@ class SelfHider : public Component {
 
 TEST_F(ObjectTest, OnEnableAndOnDisableStayPaired) {
   SelfHider::enables = SelfHider::disables = 0;
-  Node* n = world.CreateNode("A");
+  Node* n = world().CreateNode("A");
   n->AddComponent<SelfHider>();
   EXPECT_EQ(SelfHider::enables, 0);
   EXPECT_EQ(SelfHider::disables, 0) << "never enabled, so never disabled";
@@ -166,40 +166,40 @@ TEST_F(ObjectTest, OnEnableAndOnDisableStayPaired) {
 }
 
 TEST_F(ObjectTest, SceneLoadWaitsForNextFrameAndKeepAliveSurvives) {
-  world.RegisterScene("A", [](World& w) { w.CreateNode("fromA")->AddComponent<Recorder>("a"); });
-  world.RegisterScene("B", [](World& w) { w.CreateNode("fromB")->AddComponent<Recorder>("b"); });
-  world.LoadSceneImmediate("A");
-  Node* kept = world.CreateNode("kept");
+  world().RegisterScene("A", [](World& w) { w.CreateNode("fromA")->AddComponent<Recorder>("a"); });
+  world().RegisterScene("B", [](World& w) { w.CreateNode("fromB")->AddComponent<Recorder>("b"); });
+  world().LoadSceneImmediate("A");
+  Node* kept = world().CreateNode("kept");
   kept->AddComponent<Recorder>("k");
   kept->DontDestroyOnLoad();
-  Ref<Node> fromA = world.FindNode("fromA");
+  Ref<Node> fromA = world().FindNode("fromA");
   Run(1);
   TakeLog();
 
-  world.LoadScene("B");
-  EXPECT_EQ(world.activeScene(), "A");
-  EXPECT_TRUE(world.sceneLoadPending());
+  world().LoadScene("B");
+  EXPECT_EQ(world().activeScene(), "A");
+  EXPECT_TRUE(world().sceneLoadPending());
   EXPECT_TRUE(fromA);
   Run(1);
-  EXPECT_EQ(world.activeScene(), "B");
+  EXPECT_EQ(world().activeScene(), "B");
   EXPECT_FALSE(fromA);
-  ASSERT_NE(world.FindNode("kept"), nullptr);
-  EXPECT_NE(world.FindNode("fromB"), nullptr);
+  ASSERT_NE(world().FindNode("kept"), nullptr);
+  EXPECT_NE(world().FindNode("fromB"), nullptr);
   // The load runs first in the frame: the new scene updates in the same frame.
   EXPECT_EQ(TakeLog(), (Log{"a.OnDisable", "a.OnDestroy", "b.Awake", "b.OnEnable", "k.Loaded B", "b.Loaded B",
                             "k.Update", "b.Start", "b.Update"}));
 }
 
 TEST_F(ObjectTest, SceneByBuildIndex) {
-  world.RegisterScene("Loading", [](World& w) { w.CreateNode("l"); });
-  world.RegisterScene("Main", [](World& w) { w.CreateNode("m"); });
-  EXPECT_EQ(world.SceneIndex("Main"), 1);
-  world.LoadScene(1);
+  world().RegisterScene("Loading", [](World& w) { w.CreateNode("l"); });
+  world().RegisterScene("Main", [](World& w) { w.CreateNode("m"); });
+  EXPECT_EQ(world().SceneIndex("Main"), 1);
+  world().LoadScene(1);
   Run(1);
-  EXPECT_EQ(world.activeScene(), "Main");
-  world.LoadScene(7);  // no such scene: nothing happens
+  EXPECT_EQ(world().activeScene(), "Main");
+  world().LoadScene(7);  // no such scene: nothing happens
   Run(1);
-  EXPECT_EQ(world.activeScene(), "Main");
+  EXPECT_EQ(world().activeScene(), "Main");
 }
 
 TEST_F(ObjectTest, FrameAdvancesGameAndRealTime) {
@@ -212,7 +212,7 @@ TEST_F(ObjectTest, FrameAdvancesGameAndRealTime) {
 }
 
 TEST_F(ObjectTest, TransformRoundTrips) {
-  Node* p = world.CreateNode("P");
+  Node* p = world().CreateNode("P");
   p->localPosition = {2, 1, 0};
   p->localRotation = 90;
   p->localScale = {2, 2};

@@ -40,39 +40,39 @@ class SingletonTest : public ::testing::Test {
   static void Run(int frames) {
     for (int i = 0; i < frames; ++i) World::Get().Frame(kDt);
   }
-  World& world = World::Get();
+  static World& world() { return World::Get(); }
 };
 
 TEST_F(SingletonTest, SecondObjectIsDestroyedAsAWhole) {
-  world.RegisterScene("Main", [](World& w) {
+  world().RegisterScene("Main", [](World& w) {
     w.CreateNode("first")->AddComponent<UIManager>();
     Node* second = w.CreateNode("second");
     second->AddComponent<Sidekick>();
     second->AddComponent<UIManager>();
     second->CreateChild("child");
   });
-  world.LoadSceneImmediate("Main");
+  world().LoadSceneImmediate("Main");
   UIManager* kept = UIManager::instance();
   EXPECT_EQ(kept->node()->name, "first");
   Run(1);
-  EXPECT_EQ(world.FindNode("second"), nullptr);
+  EXPECT_EQ(world().FindNode("second"), nullptr);
   EXPECT_EQ(Sidekick::destroyed, 1) << "the duplicate's whole object goes";
   EXPECT_EQ(UIManager::starts, 1) << "the duplicate never starts";
   EXPECT_EQ(UIManager::updates, 1);
   EXPECT_EQ(UIManager::instance(), kept);
-  EXPECT_EQ(world.FindComponents<UIManager>(true).size(), 1u);
+  EXPECT_EQ(world().FindComponents<UIManager>(true).size(), 1u);
 }
 
 TEST_F(SingletonTest, FirstActivatedWinsNotFirstCreated) {
-  Node* early = world.CreateNode("early");
+  Node* early = world().CreateNode("early");
   early->SetActive(false);
   early->AddComponent<UIManager>();
-  Node* late = world.CreateNode("late");
+  Node* late = world().CreateNode("late");
   late->AddComponent<UIManager>();
   early->SetActive(true);
   Run(1);
   EXPECT_EQ(UIManager::instance()->node()->name, "late");
-  EXPECT_EQ(world.FindNode("early"), nullptr);
+  EXPECT_EQ(world().FindNode("early"), nullptr);
 }
 
 TEST_F(SingletonTest, InstanceWithoutOneInTheSceneMakesItOnce) {
@@ -81,22 +81,22 @@ TEST_F(SingletonTest, InstanceWithoutOneInTheSceneMakesItOnce) {
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(Lonely::isInstanceAlive());
   EXPECT_EQ(a->node()->name, "Lonely");
-  EXPECT_EQ(world.FindNode("Lonely"), a->node());
+  EXPECT_EQ(world().FindNode("Lonely"), a->node());
   Run(3);
   EXPECT_EQ(Lonely::instance(), a);
   EXPECT_EQ(Lonely::Instance(), a);
-  EXPECT_EQ(world.FindComponents<Lonely>(true).size(), 1u);
+  EXPECT_EQ(world().FindComponents<Lonely>(true).size(), 1u);
 }
 
 TEST_F(SingletonTest, LookupSkipsObjectsNeverActivated) {
-  Node* hidden = world.CreateNode("hidden");
+  Node* hidden = world().CreateNode("hidden");
   hidden->SetActive(false);
   hidden->AddComponent<Lonely>();
   Lonely* made = Lonely::instance();
   EXPECT_EQ(made->node()->name, "Lonely") << "a new one with default values";
   hidden->SetActive(true);  // now a late duplicate
   Run(1);
-  EXPECT_EQ(world.FindNode("hidden"), nullptr);
+  EXPECT_EQ(world().FindNode("hidden"), nullptr);
   EXPECT_EQ(Lonely::instance(), made);
 }
 
@@ -108,20 +108,20 @@ TEST_F(SingletonTest, DestroyedInstanceCountsAsNone) {
   EXPECT_FALSE(Lonely::isInstanceAlive());
   Lonely* b = Lonely::instance();
   EXPECT_TRUE(Lonely::isInstanceAlive());
-  EXPECT_EQ(world.FindComponents<Lonely>(true).size(), 1u);
+  EXPECT_EQ(world().FindComponents<Lonely>(true).size(), 1u);
   EXPECT_EQ(b->node()->name, "Lonely");
 }
 
 TEST_F(SingletonTest, ReloadedSceneRegistersItsOwnComponent) {
-  world.RegisterScene("Main", [](World& w) { w.CreateNode("managers")->AddComponent<UIManager>(); });
-  world.LoadSceneImmediate("Main");
+  world().RegisterScene("Main", [](World& w) { w.CreateNode("managers")->AddComponent<UIManager>(); });
+  world().LoadSceneImmediate("Main");
   Ref<UIManager> old = UIManager::instance();
-  world.LoadScene("Main");
+  world().LoadScene("Main");
   Run(1);
   EXPECT_FALSE(old);
   UIManager* now = UIManager::instance();
   EXPECT_EQ(now->node()->name, "managers");
-  EXPECT_EQ(world.FindComponents<UIManager>(true).size(), 1u);
+  EXPECT_EQ(world().FindComponents<UIManager>(true).size(), 1u);
 }
 
 // keepAlive is a scene value: the builder sets it before the object is activated, or later
@@ -132,7 +132,7 @@ class SingletonKeepAlive : public SingletonTest, public ::testing::WithParamInte
 
 TEST_P(SingletonKeepAlive, SurvivesReloadAndTheSceneCopyIsDestroyed) {
   const KeepVia via = GetParam();
-  world.RegisterScene("Main", [via](World& w) {
+  world().RegisterScene("Main", [via](World& w) {
     Node* n = w.CreateNode("managers");
     n->AddComponent<Sidekick>();
     if (via == KeepVia::BeforeActivation) {
@@ -143,17 +143,17 @@ TEST_P(SingletonKeepAlive, SurvivesReloadAndTheSceneCopyIsDestroyed) {
       n->AddComponent<UIManager>()->SetKeepAlive(true);
     }
   });
-  world.LoadSceneImmediate("Main");
+  world().LoadSceneImmediate("Main");
   Ref<UIManager> first = UIManager::instance();
   EXPECT_TRUE(first->node()->keepAlive());
-  world.LoadScene("Main");
+  world().LoadScene("Main");
   Run(1);
   ASSERT_TRUE(first);
   EXPECT_EQ(UIManager::instance(), first.get());
-  EXPECT_EQ(world.FindComponents<UIManager>(true).size(), 1u);
-  EXPECT_EQ(world.FindComponents<Sidekick>(true).size(), 1u) << "the copy's object went as a whole";
+  EXPECT_EQ(world().FindComponents<UIManager>(true).size(), 1u);
+  EXPECT_EQ(world().FindComponents<Sidekick>(true).size(), 1u) << "the copy's object went as a whole";
   EXPECT_EQ(Sidekick::destroyed, 1);
-  world.LoadScene("Main");
+  world().LoadScene("Main");
   Run(1);
   EXPECT_EQ(UIManager::instance(), first.get());
 }
