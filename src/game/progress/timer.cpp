@@ -56,6 +56,8 @@ void Timer::OnDisable() {
 }
 
 void Timer::OnApplicationPause(bool paused) {
+  // A hidden display saved when it was hidden; saving again now would drop the time since.
+  if (!isActiveAndEnabled()) return;
   if (paused) {
     wk::DeviceLog::Info("Game lost focus or paused.");
     SaveState();
@@ -65,7 +67,9 @@ void Timer::OnApplicationPause(bool paused) {
   }
 }
 
-void Timer::OnApplicationQuit() { SaveState(); }
+void Timer::OnApplicationQuit() {
+  if (isActiveAndEnabled()) SaveState();
+}
 
 void Timer::Update() {
   const float dt = wk::Time::unscaledDeltaTime;  // energy runs on real time, like the catch-up

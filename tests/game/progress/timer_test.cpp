@@ -219,6 +219,18 @@ TEST_F(TimerTest, HidingAndPausingSaveTheCountdown) {
   EXPECT_NEAR(PreData::CDEnergyTime(), 200, 0.01);
 }
 
+TEST_F(TimerTest, PauseWhileHiddenKeepsTheTimeSinceHiding) {
+  Saved(2, 600);
+  EnergyDisplay d = Show();
+  d.root->SetActive(false);  // a level is being played
+  clock->Advance(300s);
+  d.timer->OnApplicationPause(true);
+  clock->Advance(100s);
+  d.timer->OnApplicationPause(false);
+  d.root->SetActive(true);
+  EXPECT_NEAR(d.timer->timeCountDown, 200, 0.01) << "all 400 s away count";
+}
+
 // --- free-energy periods ---
 
 TEST_F(TimerTest, FreePeriodShowsItsTimeAndFreezesRegeneration) {
