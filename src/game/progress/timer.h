@@ -22,8 +22,8 @@ class Timer : public wk::Singleton<Timer> {
   wk::Ref<wk::Button> btnAdd;       ///< shown at 0 energy or less, outside a free period
   wk::Ref<wk::Text> timeText;       ///< countdown, free time left, or "Full"
   wk::Ref<wk::Text> energyText;     ///< the count
-  float timeCountDown = 1800;         ///< seconds until the next energy
-  float timeInterval = 1800;          ///< one regeneration step of the offline catch-up, seconds
+  float timeCountDown = 1800;       ///< real seconds until the next energy
+  float timeInterval = 1800;        ///< one regeneration step of the offline catch-up, seconds
   int maxEnergy = 5;
 
   /// What the add button opens: the add-energy popup (through the connectivity gate), given
