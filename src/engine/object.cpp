@@ -245,9 +245,12 @@ void World::Reset() {
     extern void ResetTweens();
     ResetRoutines();
     ResetTweens();
+    // The frame's modules (input, routines, tweens, draw) stay installed in the new world.
     Hooks hooks = std::move(w->hooks);
     g_world = nullptr;
     delete w;
+    Get().hooks = std::move(hooks);
+    return;
   }
   Get();
 }
