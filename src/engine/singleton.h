@@ -6,7 +6,8 @@
 //
 // The first component of type T to be activated registers itself; a later one destroys its own
 // node. With keepAlive the registered component's node survives scene loads. Derived classes do
-// not replace Awake (if one must, it calls Singleton<T>::Awake() first).
+// not replace Awake; one that must calls Singleton<T>::Awake() first and returns unless
+// isRegistered().
 // Must not depend on SDL or on the game.
 #pragma once
 #include "engine/object.h"
@@ -40,6 +41,10 @@ class Singleton : public Component {
     keepAlive = keep;
     if (keep && node() && Current() == static_cast<T*>(this)) node()->DontDestroyOnLoad();
   }
+
+  /// This component is the registered one (false for a late duplicate, whose node is going).
+  /// A derived Awake calls Singleton<T>::Awake() first and stops when this is false.
+  bool isRegistered() const { return Current() == static_cast<const T*>(this); }
 
   /// The creation step: keeps the first component of type T, destroys the node of any later one.
   void Awake() override {

@@ -22,6 +22,17 @@ class UIManager : public Singleton<UIManager> {
 
 class Lonely : public Singleton<Lonely> {};
 
+// A manager with its own creation work on top of the base's.
+class Board : public Singleton<Board> {
+ public:
+  void Awake() override {
+    Singleton<Board>::Awake();
+    if (!isRegistered()) return;
+    ++built;
+  }
+  static inline int built = 0;
+};
+
 class Sidekick : public Component {
  public:
   void OnDestroy() override { ++destroyed; }
@@ -156,6 +167,15 @@ TEST_P(SingletonKeepAlive, SurvivesReloadAndTheSceneCopyIsDestroyed) {
   world().LoadScene("Main");
   Run(1);
   EXPECT_EQ(UIManager::instance(), first.get());
+}
+
+TEST_F(SingletonTest, DerivedAwakeSkipsItsWorkOnADuplicate) {
+  Board::built = 0;
+  Board* first = world().CreateNode("a")->AddComponent<Board>();
+  Board* second = world().CreateNode("b")->AddComponent<Board>();
+  EXPECT_TRUE(first->isRegistered());
+  EXPECT_FALSE(second->isRegistered());
+  EXPECT_EQ(Board::built, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SingletonKeepAlive, ::testing::Values(KeepVia::BeforeActivation, KeepVia::SetKeepAlive));
