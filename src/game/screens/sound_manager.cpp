@@ -95,19 +95,25 @@ wk::AudioClipPtr SoundManager::ClipOf(TypeSound type) const {
   return nullptr;
 }
 
+void SoundManager::EnsureReady() {
+  if (queueBuilt_) return;
+  // Asked before Start: a manager nobody configured makes its sources and clips now, and the
+  // queue is the sources in order with their mute already right.
+  if (!music_source && sound_sources.empty()) MakeOwnSources(8);
+  BuildQueue();
+  CheckSound();
+}
+
 void SoundManager::PlaySoundByType(TypeSound type) {
+  EnsureReady();
   const int v = static_cast<int>(type);
   if (v < static_cast<int>(TypeSound::WIN) || v > static_cast<int>(TypeSound::WARNING)) return;
   PlaySound(ClipOf(type), 1);
 }
 
 void SoundManager::PlaySound(const wk::AudioClipPtr& clip, float volume) {
+  EnsureReady();
   if (!clip) return;
-  if (!queueBuilt_) {
-    // Asked before Start: the queue is the sources in order, with their mute already right.
-    BuildQueue();
-    CheckSound();
-  }
   // Sources destroyed since the queue was built drop out of the rotation.
   while (!queue_sources.empty() && !queue_sources.front()) queue_sources.pop_front();
   if (queue_sources.empty()) {
@@ -123,6 +129,10 @@ void SoundManager::PlaySound(const wk::AudioClipPtr& clip, float volume) {
 }
 
 void SoundManager::PlayMusic(TypeSound type, float volume) {
+  if (!queueBuilt_) {
+    EnsureReady();
+    CheckMusic();
+  }
   if (!music_source) return;
   switch (type) {
     case TypeSound::HOME: music_source->clip = music_home; break;

@@ -79,6 +79,7 @@ class SoundManager : public wk::Singleton<SoundManager> {
 
  private:
   void BuildQueue();
+  void EnsureReady();
   void MakeOwnSources(int effectSources);
   bool queueBuilt_ = false;
   bool warnedNoSource_ = false;
