@@ -41,7 +41,7 @@ class Booster : public wk::Component {
   wk::Image* iconImage = nullptr;
 
   /// Makes a bar button for `type` under parent: round button with the booster's icon, badge,
-  /// add sign, lock and a caption; registers it as "UIGame/arrBoosters/<slot>" and binds
+  /// add sign, lock and a caption; registers it as "BoosterManager/arrBoosters/<slot>" and binds
   /// OnClickThis.
   static Booster* Create(wk::Node* parent, TypeBooster type, int slot);
 

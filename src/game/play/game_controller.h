@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "engine/singleton.h"
+#include "engine/tween.h"
 
 namespace wk {
 class Camera;
@@ -141,6 +142,7 @@ class GameController : public wk::Singleton<GameController> {
 
  private:
   wk::RoutineHandle countdown_;
+  wk::TweenPtr warningCall_;
   bool started_ = false;
   int pendingDirectLevel_ = -1;
 };

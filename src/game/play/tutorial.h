@@ -12,6 +12,7 @@
 #include "engine/object.h"
 
 namespace wk {
+class Button;
 class Node;
 }
 
@@ -54,10 +55,18 @@ class Tutorial : public wk::Component {
   /// Pointing phase reached: the ring has closed in and the hand is looping.
   bool isPointing() const { return pointing_; }
 
+  /// Keeps the pointer on its target (the camera may change after the board is built).
+  void Update() override;
+
  private:
+  void Follow();
   void StartHand();
-  void PlaceMask(wk::Vec2 canvasCentre, float holeDiameter);
+  void PlaceMask(float holeDiameter);
+  void ReleaseButton();
   bool pointing_ = false;
+  bool followCell_ = true;
+  float handUnit_ = 100;
+  wk::Ref<wk::Button> heldButton_;
 };
 
 }  // namespace whiskers

@@ -1,0 +1,267 @@
+// The level play controller: state machine, play clock, level start and the two level ends.
+#include "game/play/game_controller.h"
+
+#include <algorithm>
+
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "game/board/board_controller.h"
+#include "game/board/camera_controller.h"
+#include "game/play/booster.h"
+#include "game/play/booster_manager.h"
+#include "game/play/tutorial.h"
+#include "game/play/ui_game.h"
+#include "game/progress/pre_data.h"
+#include "game/screens/loading.h"
+#include "game/screens/popup_controller.h"
+#include "game/screens/sound_manager.h"
+#include "game/screens/ui_manager.h"
+#include "game/services/popup_internet.h"
+#include "sdk/ads_utils.h"
+#include "sdk/logcat_utils.h"
+
+namespace whiskers {
+
+namespace {
+
+// Level N (displayed N = index + 1) opens with the hard-level warning when N is a multiple of 5.
+bool IsHardLevel(int levelIndex) { return (levelIndex + 1) % 5 == 0; }
+
+}  // namespace
+
+GameController* GameController::Create(wk::Node* parent) {
+  wk::Node* n = wk::World::Get().CreateNode("GameController", parent);
+  n->CreateChild("ConfigStat")->AddComponent<ConfigStat>();
+  auto* gc = n->AddComponent<GameController>();
+  wk::Node* touch = n->CreateChild("effectTouch");
+  auto* fx = touch->AddComponent<wk::ParticleEffect>();
+  fx->count = 10;
+  fx->lifetime = 0.35f;
+  fx->speedMin = 1.2f;
+  fx->speedMax = 2.6f;
+  fx->startSize = 0.22f;
+  fx->endSize = 0;
+  fx->startColor = wk::Color::RGB(0xfff4c2);
+  fx->endColor = wk::Color::RGB(0xffd24a, 0);
+  fx->sortingOrder = 500;
+  gc->effectTouch = fx;
+  return gc;
+}
+
+void GameController::Start() {
+  wk::Platform::SetTargetFrameRate(targetFPS);
+  BaseService::AdsUtils::LoadAndShowBannerCollapsible(true);
+  InitIDUser();
+  GameHome();
+  isPauseTime = false;
+  started_ = true;
+  if (pendingDirectLevel_ >= 0) {
+    int index = std::exchange(pendingDirectLevel_, -1);
+    StartLevelDirect(index);
+  }
+}
+
+void GameController::Update() {
+  if (!wk::Input::GetMouseButtonDown(0)) return;
+  wk::Camera* cam = _camera ? _camera : wk::Camera::main();
+  if (!cam) return;
+  wk::Vec2 p = cam->ScreenToWorldPoint(wk::Input::mousePosition());
+  _mousePos = wk::Vec3(p.x, p.y, 0);
+  if (effectTouch) {
+    effectTouch->node()->SetPosition(_mousePos);
+    effectTouch->Play();
+  }
+}
+
+// ------------------------------------------------------------------ level flow
+
+void GameController::GameStart() {
+  wk::DeviceLog::Info("Start Game");
+  const int level = PreData::CurLevel();
+  BaseService::LogcatUtils::LogStartLevel(level, "");
+  PreData::SetNumberReplayLevel(level, PreData::GetNumberReplayLevel(level) + 1);
+
+  // A freeze left running from the attempt before would otherwise release a later hold and
+  // tint the new level's clock when it ends.
+  if (BoosterManager::isInstanceAlive())
+    for (Booster* b : BoosterManager::instance()->arrBoosters)
+      if (b) wk::StopAllRoutines(b);
+  if (isPauseTime) {
+    isPauseTime = false;
+    UIGame::instance()->DeActiveFreeze();
+  }
+
+  UIGame::instance()->ShowBtnSkip(PreData::GetNumberReplayLevel(level) > 9);
+  BoardController::instance()->InitGamePlay();
+  CameraController::instance()->SetSizeCam();
+  UIGame::instance()->UpdateTextLevel();
+
+  wk::StopAllRoutines(this);
+  countdown_ = {};
+  CountDown();
+
+  if (IsHardLevel(level)) {
+    _isHardLevel = true;
+    if (warningCall_) warningCall_->Kill();
+    warningCall_ = wk::DelayedCall(0.5f, [] {
+      SoundManager::instance()->PlaySoundByType(TypeSound::WARNING);
+      PopupController::instance()->ShowPopupWarning();
+    });
+    warningCall_->SetLink(this);
+  }
+}
+
+void GameController::GameWin() {
+  if (curState != StateGame::PLAYING) return;
+  wk::DeviceLog::Info("End Success");
+  const int level = PreData::CurLevel();
+  BaseService::LogcatUtils::LogEndLevel(level + 1, "", true);
+  BaseService::LogcatUtils::LogRePlayLevel(level + 1, PreData::GetNumberReplayLevel(level),
+                                           PreData::ID_User(), true);
+  CheckIncrementLevel();
+  curState = StateGame::WIN;
+  PopupController::instance()->ShowPopupWin();
+  SoundManager::instance()->PlaySoundByType(TypeSound::WIN);
+  if (isPauseTime) {
+    isPauseTime = false;
+    UIGame::instance()->DeActiveFreeze();
+  }
+}
+
+void GameController::GameLose() {
+  if (curState != StateGame::PLAYING) return;
+  curState = StateGame::LOSE;
+  PopupController::instance()->ShowPopupTimeUp(true);
+  SoundManager::instance()->PlaySoundByType(TypeSound::LOSE);
+}
+
+void GameController::GameHome() {
+  curState = StateGame::PAUSE;
+  UIManager::instance()->Init();
+}
+
+void GameController::GamePause() { curState = StateGame::PAUSE; }
+
+void GameController::ChangeState(StateGame s) { curState = s; }
+
+void GameController::CheckIncrementLevel() {
+  const int cur = PreData::CurLevel();
+  const int count = BoardController::instance()->numberLevel;
+  PreData::CurLevel(cur < count - 1 ? cur + 1 : 0);
+}
+
+void GameController::StartLevelDirect(int index) {
+  // The story would open over the level; a designer jumping into a level has seen it.
+  if (PreData::IsFirstPlayGame()) PreData::SetIsFirstPlayGame();
+  if (!started_) {
+    pendingDirectLevel_ = index;
+    return;
+  }
+  const int count = BoardController::instance()->numberLevel;
+  if (count > 0 && (index < 0 || index >= count)) {
+    int clamped = std::clamp(index, 0, count - 1);
+    wk::DeviceLog::Info("Level index " + std::to_string(index) + " is outside the level file (" +
+                        std::to_string(count) + " levels); playing " + std::to_string(clamped));
+    index = clamped;
+  }
+  PreData::CurLevel(index);
+  // The home play button's path, past the home screen.
+  Loading::instance()->StartLoading(
+      [this] {
+        UIManager::instance()->ShowUIGame(true);
+        UIManager::instance()->ShowUIHome(false);
+        GameStart();
+        SoundManager::instance()->PlayMusic(TypeSound::GAMEPLAY, 0.7f);
+        BoosterManager::instance()->CheckUnlockBoosters();
+      },
+      [this] {
+        ChangeState(StateGame::PLAYING);
+        BoosterManager::instance()->ShowBooster();
+      });
+}
+
+// ------------------------------------------------------------------ clock
+
+void GameController::SetTimePlay(float v) {
+  _timePlay = v;
+  UIGame::instance()->UpdateTextTime(v);
+}
+
+void GameController::CountDown() {
+  UIGame::instance()->InitColorTime();
+  // One clock at a time: a second routine would count every second twice.
+  wk::StopRoutine(countdown_);
+  countdown_ = wk::StartRoutine(this, StartCountdown());
+}
+
+wk::Routine GameController::StartCountdown() {
+  for (;;) {
+    if (!(_timePlay > 0)) {
+      wk::DeviceLog::Info("Countdown finished!");
+      GameLose();
+      co_return;
+    }
+    if (curState != StateGame::PLAYING || isPauseTime || isTutorial) {
+      co_await wk::NextFrame{};
+      continue;
+    }
+    co_await wk::WaitSeconds{1};
+    // Counted even if play stopped during the wait: the second had begun.
+    _timePlay -= 1;
+    UIGame::instance()->UpdateTextTime(_timePlay);
+    if (_timePlay <= 10) {
+      isWarning = true;
+      UIGame::instance()->WarningEffect(true);
+    } else if (isWarning) {
+      isWarning = false;
+      UIGame::instance()->WarningEffect(false);
+    }
+  }
+}
+
+void GameController::AddTimePlay(float v) {
+  isPauseTime = true;
+  _timePlay += v;
+  wk::Ref<GameController> self(this);
+  UIGame::instance()->ShowTimeBonus(v, [self] {
+    if (!self) return;
+    UIGame::instance()->UpdateTextTime(self->_timePlay);
+    self->isPauseTime = false;
+  });
+}
+
+void GameController::MinuteTimePlay(int v, wk::Node* at) {
+  _timePlay -= static_cast<float>(v);
+  UIGame::instance()->UpdateTextTime(_timePlay);
+  UIGame::instance()->ShowTimeMinute(v, at);
+  if (_timePlay <= 0) GameLose();
+}
+
+// ------------------------------------------------------------------ other
+
+void GameController::CheckInternet(std::function<void()> action) {
+  PopupInternet* popup = PopupController::instance()->PUInternet();
+  popup->AssignAction([action = std::move(action)] {
+    if (action) action();
+  });
+  popup->CheckInternetConnection();
+}
+
+void GameController::InitIDUser() {
+  if (PreData::HasID_User()) {
+    _idUser = PreData::ID_User();
+    return;
+  }
+  std::string id;
+  for (int i = 0; i < 9; ++i) id += static_cast<char>('0' + wk::Random::Range(0, 9));
+  _idUser = id;
+  PreData::ID_User(id);
+  wk::DeviceLog::Info(id);
+}
+
+}  // namespace whiskers
