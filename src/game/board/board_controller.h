@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/routine.h"
 #include "engine/singleton.h"
 #include "game/board/base_cell.h"
 #include "game/board/data_sprite.h"
@@ -99,9 +100,13 @@ class BoardController : public wk::Singleton<BoardController> {
 
   /// Builds the board object of the main scene under `parent`: background, frame, mask, the
   /// cats' parent, the magic effect, and the two pools. Chooses the level file (LoadDataRemote).
+  /// The board is kept alive across loads of "Main" and chooses the level file again after each.
   static BoardController* Create(wk::Node* parent = nullptr);
 
+  /// Registers the single board, then chooses the level file (LoadDataRemote).
   void Awake() override;
+  /// After a later load of "Main": back to the built-in file, then chooses again.
+  void OnSceneLoaded(const std::string& scene) override;
 
   // --- choosing the level file ---
   /// Remote text when non-empty and sound, else the shipped file. Runs when the board is created.
@@ -115,6 +120,9 @@ class BoardController : public wk::Singleton<BoardController> {
   /// no "data" list or an empty one is refused (logged with `source`, the file in use stays):
   /// returns false.
   bool LoadDataFromJson(const std::string& json, const std::string& source = "level file");
+  /// A level file that replaces every choice for the rest of the run (the --levels option):
+  /// loaded now and again after every load of "Main". False (and nothing pinned) when refused.
+  bool PinLevelFile(const std::string& json, const std::string& source);
 
   // --- the current level ---
   /// Parses the file in use afresh, logs `index`, and returns the first record whose id is
@@ -160,7 +168,17 @@ class BoardController : public wk::Singleton<BoardController> {
   void Magic();
 
  private:
+  /// Makes `json` the file in use, or logs "<what> refused: <fault>; <fallback>" and keeps the
+  /// file in use.
+  bool Adopt(const std::string& json, const std::string& what, const std::string& fallback);
+  void UseBuiltIn();
+  wk::Routine ReadPackagedLevels(std::string filePath);
+
   bool wonThisLevel_ = false;
+  /// The level file was chosen while this load of "Main" was being built.
+  bool chosenThisLoad_ = false;
+  std::string pinned_;
+  wk::RoutineHandle packagedRead_;
 };
 
 }  // namespace whiskers

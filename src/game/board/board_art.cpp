@@ -1,0 +1,60 @@
+// The board's own pictures. The checker is painted as one 2 x 2-cell repeat so that a tiled
+// sprite anchored at the board's top-left corner lines the tiles up with the cells.
+#include "game/board/board_art.h"
+
+#include "engine/graphics.h"
+#include "engine/paint.h"
+
+namespace whiskers {
+
+using wk::Color;
+using wk::Fill;
+using wk::Image32;
+
+namespace {
+const Color kTileLight = Color::RGB(0xfff7e8);
+const Color kTileDark = Color::RGB(0xf4e2c6);
+const Color kFrameOuter = Color::RGB(0xb9835c);
+const Color kFrameInner = Color::RGB(0xdba77c);
+}  // namespace
+
+std::shared_ptr<wk::Texture> MakeBoardTileTexture() {
+  constexpr int px = kBoardPixelsPerCell;
+  Image32 img(2 * px, 2 * px);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const Color base = (r + c) % 2 == 0 ? kTileLight : kTileDark;
+      const float x = static_cast<float>(c * px), y = static_cast<float>(r * px);
+      // A seam the colour of the darker tile, then a soft tile with a faint top light, so the
+      // grid reads without lines that would fight with the cats' bodies.
+      img.FillRoundRect(x, y, px, px, 0, Color::Lerp(kTileDark, Color::Black(), 0.04f));
+      img.FillRoundRect(x + 1.5f, y + 1.5f, px - 3.0f, px - 3.0f, 9,
+                        Fill::Linear({0, y}, Color::Lerp(base, Color::White(), 0.35f), {0, y + px}, base));
+    }
+  auto tex = img.ToTexture(static_cast<float>(2 * px));
+  tex->name = "BoardTiles";
+  return tex;
+}
+
+std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
+  constexpr float px = kBoardPixelsPerCell;
+  const float m = kFrameMargin * px;
+  const int w = static_cast<int>(cols * px + 2 * m), h = static_cast<int>(rows * px + 2 * m);
+  // Painted at a quarter of the board's resolution above a size where the rim would still look
+  // sharp: big boards would otherwise cost megabytes for a soft rounded edge.
+  const float scale = std::max(w, h) > 512 ? 512.0f / static_cast<float>(std::max(w, h)) : 1.0f;
+  const int W = std::max(8, static_cast<int>(w * scale)), H = std::max(8, static_cast<int>(h * scale));
+  const float s = scale, pad = 10 * s;
+  Image32 img(W + static_cast<int>(2 * pad), H + static_cast<int>(2 * pad));
+  img.FillRoundRect(pad, pad, static_cast<float>(W), static_cast<float>(H), 26 * s,
+                    Fill::Linear({0, pad}, kFrameInner, {0, pad + H}, kFrameOuter));
+  img.FillRoundRect(pad + 4 * s, pad + 3 * s, W - 8 * s, H - 8 * s, 23 * s, Color::White().WithAlpha(0.18f));
+  img.FillRoundRect(pad + 6 * s, pad + 6 * s, W - 12 * s, H - 12 * s, 21 * s,
+                    Fill::Linear({0, pad}, kFrameOuter, {0, pad + H}, kFrameInner));
+  img.AddShadow({0, 8 * s}, 8 * s, Color(0.15f, 0.08f, 0.04f, 0.45f));
+  auto tex = img.ToTexture(px * s);
+  tex->name = "BoardFrame";
+  return tex;
+}
+
+}  // namespace whiskers
