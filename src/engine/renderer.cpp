@@ -32,6 +32,15 @@ void PruneDrawables() {
 }
 
 void LogError(const std::string& s) { DeviceLog::Error(s); }
+
+// Where the letterboxed canvas starts, in output pixels (read-backs take output coordinates).
+Vec2 ViewportOrigin(SDL_Renderer* r) {
+  SDL_Rect vp;
+  float sx = 1, sy = 1;
+  SDL_RenderGetViewport(r, &vp);
+  SDL_RenderGetScale(r, &sx, &sy);
+  return {vp.x * sx, vp.y * sy};
+}
 }  // namespace
 
 Renderer* Renderer::Get() { return g_renderer; }
@@ -329,9 +338,10 @@ void Renderer::RenderFrame() {
 Color Renderer::ReadPixel(Vec2 canvas) {
   if (!renderer_) return Color::Clear();
   SDL_RenderFlush(renderer_);
+  Vec2 o = ViewportOrigin(renderer_);
   float s = outputScale();
-  SDL_Rect rect{static_cast<int>(std::floor((kCanvasWidth * 0.5f + canvas.x) * s)),
-                static_cast<int>(std::floor((kCanvasHeight * 0.5f - canvas.y) * s)), 1, 1};
+  SDL_Rect rect{static_cast<int>(std::floor(o.x + (kCanvasWidth * 0.5f + canvas.x) * s)),
+                static_cast<int>(std::floor(o.y + (kCanvasHeight * 0.5f - canvas.y) * s)), 1, 1};
   Uint8 px[4] = {0, 0, 0, 0};
   if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return Color::Clear();
   return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
@@ -344,7 +354,8 @@ bool Renderer::Screenshot(const std::string& path) {
   int w = static_cast<int>(std::lround(kCanvasWidth * s)), h = static_cast<int>(std::lround(kCanvasHeight * s));
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!shot) return false;
-  SDL_Rect rect{0, 0, w, h};
+  Vec2 o = ViewportOrigin(renderer_);
+  SDL_Rect rect{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), w, h};
   bool ok = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
   if (ok) {
     // The canvas is opaque: drop the alpha the software target leaves behind.
