@@ -1,0 +1,94 @@
+// Cat benchmarks: the body path of long roads, and whole frames with many cats moving.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/time.h"
+#include "game/board/board_controller.h"
+#include "game/cat/body_geometry.h"
+#include "game/cat/path_generator.h"
+#include "game/cat/worm.h"
+#include "game/play/game_controller.h"
+
+namespace {
+
+using namespace whiskers;
+using wk::Vec2;
+
+// A serpentine road over a 12-column board: straight runs joined by two corners.
+std::vector<Vec2> Serpentine(int cells) {
+  std::vector<Vec2> road;
+  int r = 0, c = 0, step = 1;
+  while (static_cast<int>(road.size()) < cells) {
+    road.push_back({static_cast<float>(c) - 5.5f, 5.5f - static_cast<float>(r)});
+    const int next = c + step;
+    if (next < 0 || next > 11) {
+      ++r;
+      step = -step;
+    } else {
+      c = next;
+    }
+  }
+  return road;
+}
+
+void BM_GenerTile(benchmark::State& state) {
+  const auto road = Serpentine(static_cast<int>(state.range(0)));
+  const BodyGeometry g{20, 0.5f, 0.5f};
+  PointIndex index;
+  size_t points = 0;
+  for (auto _ : state) {
+    Direction d = Direction::right;
+    auto path = GenerTile(g, road, d, &index);
+    points = path.size();
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_GenerTile)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMicrosecond);
+
+// 30 cats on a 12 x 12 board, all set moving at once: ten rows of three cats facing right, each
+// with two fruits of its own colour ahead, so that they slide, grow, bump and leave. One
+// iteration is one frame of 1/60 s; the board is rebuilt (untimed) when every cat has stopped.
+void BuildThirtyCats() {
+  wk::World::Reset();
+  wk::Time::Reset();
+  BoardController* board = BoardController::instance();
+  board->DeActiveBoard();
+  board->_row = board->_col = 12;
+  board->grid.assign(12, std::vector<BaseCell*>(12, nullptr));
+  board->countWorm = 0;
+  for (int r = 0; r < 12; ++r)
+    for (int c = 0; c < 12; ++c) {
+      const int colour = 1 + (r * 3 + c / 4) % 9;
+      const int k = c % 4;
+      if (r < 10 && k == 0) board->InitAObject(CatCode(colour, r % 2 == 1), 1, r, c);
+      else if (r < 10 && k < 3) board->InitAObject(FruitCode(colour), 0, r, c);
+      else board->InitAObject(TypeData::NONE, 0, r, c);
+    }
+  wk::World::Get().Frame(1.0f / 60);  // components start: bodies are built
+  for (Worm* w : board->listWormCurrent) w->pathGenerator->CatStartMove();
+}
+
+void BM_FrameThirtyCatsMoving(benchmark::State& state) {
+  wk::DeviceLog::SetEcho(false);
+  BuildThirtyCats();
+  long frames = 0, rebuilds = 0;
+  for (auto _ : state) {
+    wk::World::Get().Frame(1.0f / 60);
+    ++frames;
+    if (!BoardController::instance()->HasAWormMoving() && frames % 30 == 0) {
+      state.PauseTiming();
+      BuildThirtyCats();
+      ++rebuilds;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["rebuilds"] = static_cast<double>(rebuilds);
+}
+BENCHMARK(BM_FrameThirtyCatsMoving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
