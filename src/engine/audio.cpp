@@ -72,6 +72,14 @@ int FreeChannel() {
 
 }  // namespace
 
+/// True while the voice's mixer channel still plays this voice (not a later sound, not a device
+/// opened again since).
+static bool OwnsChannel(int channel, uint64_t token) {
+  State& s = S();
+  return s.open && channel >= 0 && static_cast<size_t>(channel) < s.channels.size() &&
+         s.channels[static_cast<size_t>(channel)].token == token;
+}
+
 // ---------------------------------------------------------------------------------------------
 // AudioClip
 
@@ -133,19 +141,14 @@ void AudioSource::SetMute(bool m) {
 }
 
 void AudioSource::ApplyVolume(Voice& v) const {
-  if (v.channel < 0 || !S().open) return;
-  if (S().channels[static_cast<size_t>(v.channel)].token != v.token) return;
+  if (!OwnsChannel(v.channel, v.token)) return;
   const float vol = mute_ ? 0.0f : std::clamp(volume_ * v.scale, 0.0f, 1.0f);
   Mix_Volume(v.channel, static_cast<int>(std::lround(vol * MIX_MAX_VOLUME)));
 }
 
 bool AudioSource::VoiceAlive(const Voice& v) const {
   if (!v.clip) return false;
-  State& s = S();
-  if (v.channel >= 0 && s.open) {
-    const auto& slot = s.channels[static_cast<size_t>(v.channel)];
-    return slot.token == v.token && Mix_Playing(v.channel) != 0;
-  }
+  if (v.channel >= 0) return OwnsChannel(v.channel, v.token) && Mix_Playing(v.channel) != 0;
   if (v.looping) return true;
   const double played = v.playedBefore + (paused_ ? 0.0 : Now() - v.start);
   return played < static_cast<double>(v.clip->length());
@@ -156,14 +159,9 @@ void AudioSource::Prune() const {
 }
 
 void AudioSource::StopVoice(Voice& v) {
-  State& s = S();
-  if (v.channel >= 0 && s.open) {
-    auto& slot = s.channels[static_cast<size_t>(v.channel)];
-    if (slot.token == v.token) {
-      Mix_HaltChannel(v.channel);
-      slot.clip.reset();
-      slot.token = 0;
-    }
+  if (OwnsChannel(v.channel, v.token)) {
+    Mix_HaltChannel(v.channel);
+    S().channels[static_cast<size_t>(v.channel)] = {};
   }
   v.channel = -1;
   v.clip.reset();
@@ -223,7 +221,7 @@ void AudioSource::Pause() {
   const double now = Now();
   for (Voice& v : voices_) {
     v.playedBefore += now - v.start;
-    if (v.channel >= 0 && S().open) Mix_Pause(v.channel);
+    if (OwnsChannel(v.channel, v.token)) Mix_Pause(v.channel);
   }
   paused_ = true;
 }
@@ -234,7 +232,7 @@ void AudioSource::UnPause() {
   const double now = Now();
   for (Voice& v : voices_) {
     v.start = now;
-    if (v.channel >= 0 && S().open && !S().appPaused) Mix_Resume(v.channel);
+    if (OwnsChannel(v.channel, v.token) && !S().appPaused) Mix_Resume(v.channel);
   }
 }
 
@@ -321,8 +319,7 @@ void Audio::SetAppPaused(bool paused) {
   for (AudioSource* src : World::Get().FindComponents<AudioSource>(true))
     if (!src->isPaused())
       for (auto& v : src->voices_)
-        if (v.channel >= 0 && s.channels[static_cast<size_t>(v.channel)].token == v.token)
-          Mix_Resume(v.channel);
+        if (OwnsChannel(v.channel, v.token)) Mix_Resume(v.channel);
 }
 
 const std::vector<PlayedSound>& Audio::PlayedLog() { return S().played; }
