@@ -111,6 +111,12 @@ void Texture::ReleaseAllFor(SDL_Renderer* r) {
 DrawContext::DrawContext(SDL_Renderer* r, bool worldPass, Vec2 origin, float unitsToPx, float pixelSize)
     : r_(r), worldPass_(worldPass), origin_(origin), unitsToPx_(unitsToPx), pixelSize_(pixelSize) {}
 
+namespace {
+DrawContext* g_currentCtx = nullptr;
+}
+DrawContext* DrawContext::current() { return g_currentCtx; }
+void DrawContext::SetCurrent(DrawContext* ctx) { g_currentCtx = ctx; }
+
 Vec2 DrawContext::ToTarget(Vec2 p) const {
   return {kCanvasWidth * 0.5f + (p.x - origin_.x) * unitsToPx_, kCanvasHeight * 0.5f - (p.y - origin_.y) * unitsToPx_};
 }
@@ -129,7 +135,7 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   if (tex && !t) return;
   std::vector<SDL_Vertex> sv(verts.size());
   for (size_t i = 0; i < verts.size(); ++i) {
-    Vec2 p = ToTarget(verts[i].pos);
+    Vec2 p = ToTarget(transform.Apply(verts[i].pos));
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     sv[i].position = {p.x, p.y};
     sv[i].color = ToSdl(verts[i].color * tint);

@@ -119,6 +119,14 @@ class DrawContext {
   bool worldPass() const { return worldPass_; }
   /// Multiplies every colour drawn (canvas groups use it).
   Color tint = Color::White();
+  /// Applied to every point first. Identity for registered drawables (they draw in the pass's
+  /// units); while a SkeletonAnimation's drawer runs it is the skeleton node's transform, so the
+  /// drawer draws in the node's local units.
+  Affine2D transform;
+  /// The context being drawn into (for drawers that get none, like SkeletonAnimation's), or
+  /// nullptr outside drawing.
+  static DrawContext* current();
+  static void SetCurrent(DrawContext* ctx);
 
   // --- set up by the renderer ---
   DrawContext(SDL_Renderer* r, bool worldPass, Vec2 origin, float pixelsPerUnit, float pixelSize);

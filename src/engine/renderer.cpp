@@ -9,6 +9,7 @@
 
 #include "engine/font.h"
 #include "engine/log.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 
 namespace wk {
@@ -262,6 +263,16 @@ void DrawUiNode(DrawContext& ctx, Node* n, const Affine2D& parent, float alpha, 
   if (alpha <= 0.001f) return;
   if (auto* img = n->GetComponent<Image>(); img && img->enabled()) DrawImage(ctx, m, *img, alpha);
   if (auto* txt = n->GetComponent<Text>(); txt && txt->enabled()) DrawText(ctx, m, *txt, alpha, scale);
+  if (auto* sk = n->GetComponent<SkeletonAnimation>(); sk && sk->enabled() && sk->drawer) {
+    ctx.transform = m;
+    ctx.tint = Color::White().WithAlpha(alpha);
+    DrawContext* prev = DrawContext::current();
+    DrawContext::SetCurrent(&ctx);
+    sk->Draw();
+    DrawContext::SetCurrent(prev);
+    ctx.transform = {};
+    ctx.tint = Color::White();
+  }
   for (int i = 0; i < n->childCount(); ++i) DrawUiNode(ctx, n->GetChild(i), m, alpha, false, scale);
 }
 
@@ -288,6 +299,7 @@ void Renderer::DrawScene() {
       size_t index;
       WorldRenderable* renderable;
       const Drawable* custom;
+      SkeletonAnimation* skeleton;
     };
     std::vector<Item> items;
     PruneDrawables();
@@ -296,25 +308,36 @@ void Renderer::DrawScene() {
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i];
       if (!c || !c->isActiveAndEnabled()) continue;
-      if (auto* wr = dynamic_cast<WorldRenderable*>(c)) items.push_back({wr->sortingOrder, i, wr, nullptr});
+      if (auto* wr = dynamic_cast<WorldRenderable*>(c)) items.push_back({wr->sortingOrder, i, wr, nullptr, nullptr});
+      // Skeletons under a canvas draw with the canvas, in hierarchy order.
+      if (auto* sk = dynamic_cast<SkeletonAnimation*>(c); sk && sk->drawer && !CanvasOf(sk->node()))
+        items.push_back({sk->sortingOrder, i, nullptr, nullptr, sk});
       if (!custom.empty())
         if (auto it = custom.find(c); it != custom.end() && it->second.owner.get() == c)
-          items.push_back({it->second.order, i, nullptr, &it->second});
+          items.push_back({it->second.order, i, nullptr, &it->second, nullptr});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
+    DrawContext::SetCurrent(&world);
     for (auto& it : items) {
       world.tint = Color::White();
+      world.transform = {};
       if (it.renderable) {
         it.renderable->Draw(world);
+      } else if (it.skeleton) {
+        world.transform = WorldAffine(it.skeleton->node());
+        it.skeleton->Draw();
       } else if (it.custom->draw) {
         auto fn = it.custom->draw;  // the drawer may unregister itself
         fn(world);
       }
     }
+    world.transform = {};
+    DrawContext::SetCurrent(nullptr);
   }
   DrawContext canvasCtx(r, false, {0, 0}, 1, 1.f / scale);
+  DrawContext::SetCurrent(&canvasCtx);
   for (Canvas* cv : CanvasesInDrawOrder()) {
     Node* n = cv->node();
     Affine2D parent = n->parent() ? WorldAffine(n->parent()) : Affine2D{};
@@ -326,6 +349,7 @@ void Renderer::DrawScene() {
       DrawUiNode(canvasCtx, n, parent, alpha, true, scale);
     }
   }
+  DrawContext::SetCurrent(nullptr);
   SDL_RenderFlush(r);
 }
 

@@ -10,7 +10,9 @@
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/paint.h"
+#include "engine/input.h"
 #include "engine/renderer.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 
 namespace wk {
@@ -143,6 +145,41 @@ TEST_F(GfxRender, ScrollingImageWrapsItsTexture) {
   // Sampled from u = 0.5 to 1.5: the blue half first, then the red half of the next repeat.
   ExpectColor(At({-150, 0}), Color(0, 0, 1), "blue half first");
   ExpectColor(At({150, 0}), Color(1, 0, 0), "then red, wrapped");
+}
+
+TEST_F(GfxRender, SkeletonDrawersDrawInTheirNodesUnitsInTheWorldAndOnTheCanvas) {
+  auto drawer = [](const SkeletonPose&, Node*) {
+    DrawContext::current()->DrawTexture(nullptr, {0, 0}, {1, 1}, 0, Color(1, 0, 1));
+  };
+  Node* w = World::Get().CreateNode("head");
+  w->localPosition = {2, 0};
+  w->localScale = {0.5f, 0.5f};
+  auto* sk = w->AddComponent<SkeletonAnimation>();
+  sk->drawer = drawer;
+  ExpectColor(AtWorld({2.2f, 0}), Color(1, 0, 1), "inside the half-unit square");
+  ExpectColor(AtWorld({2.3f, 0}), Color(0, 0, 0), "outside it");
+  Node* ui = canvas->CreateChild("homeAnim");
+  ui->localPosition = {-300, 0};
+  ui->localScale = {100, 100};
+  ui->AddComponent<SkeletonAnimation>()->drawer = drawer;
+  ExpectColor(At({-300 + 45, 0}), Color(1, 0, 1), "a canvas skeleton in canvas units");
+  ExpectColor(At({-300 + 55, 0}), Color(0, 0, 0));
+  EXPECT_EQ(DrawContext::current(), nullptr) << "only valid while drawing";
+}
+
+TEST_F(GfxRender, WorldSpaceCanvasSitsInTheWorldAndTakesPresses) {
+  Node* wc = World::Get().CreateNode("WorldCanvas");
+  auto* c = wc->AddComponent<Canvas>();
+  c->worldSpace = true;
+  wc->localScale = {0.01f, 0.01f};  // 100 canvas-like units per world unit
+  Node* img = wc->CreateChild("bonus");
+  img->localPosition = {100, 100};     // world (1, 1)
+  img->AddComponent<UIRect>()->size = {50, 50};
+  img->AddComponent<Image>()->color = Color(0, 1, 0);
+  ExpectColor(AtWorld({1.2f, 1.2f}), Color(0, 1, 0));
+  ExpectColor(AtWorld({1.3f, 1}), Color(0, 0, 0));
+  EXPECT_EQ(Input::RaycastUI(cam->WorldToScreenPoint({1.2f, 0.8f})), img);
+  EXPECT_EQ(Input::RaycastUI(cam->WorldToScreenPoint({1.3f, 1})), nullptr);
 }
 
 TEST_F(GfxRender, ScreenshotWritesThePngOfTheFrame) {
