@@ -129,9 +129,12 @@ void App::Step() {
     PollEvents();
     Input::ProcessFrame();
   };
-  w.hooks.draw = [] {
-    if (Renderer* r = Renderer::Get()) r->RenderFrame();
-  };
+  if (!s.headless || s.opts.drawHeadless)
+    w.hooks.draw = [] {
+      if (Renderer* r = Renderer::Get()) r->RenderFrame();
+    };
+  else
+    w.hooks.draw = nullptr;
   float dt = s.opts.dt;
   if (!s.headless) {
     Uint64 now = SDL_GetPerformanceCounter();

@@ -14,6 +14,9 @@ struct AppOptions {
   /// Frames to run before Run returns; -1 runs until quit.
   int frames = -1;
   int windowW = 540, windowH = 960;
+  /// Headless frames are not drawn unless this is set (nobody sees them; Screenshot draws on
+  /// demand), which keeps long headless runs fast.
+  bool drawHeadless = false;
   std::string title = "Whiskers";
 };
 
