@@ -49,47 +49,54 @@ void PaintEye(Image32& img, Vec2 c, CatFace face, bool left) {
   }
 }
 
-// Head picture, 128 px square, ears up and face down: the art faces down at rotation 0.
-std::shared_ptr<wk::Texture> PaintHead(int id, CatFace face) {
+// Head pictures, 128 px square, ears up and face down: the art faces down at rotation 0. The
+// head is painted once per colour and the four faces on copies of it.
+std::array<std::shared_ptr<wk::Texture>, 4> PaintHeads(int id) {
   const Color body = PaletteColor(id);
   const Color shade = PaletteShade(id);
   const Color light = Mix(body, Color::White(), 0.55f);
-  Image32 img(128, 128);
+  Image32 base(128, 128);
   const std::vector<Vec2> earL{{20, 62}, {19, 8}, {60, 36}};
   const std::vector<Vec2> earR{{108, 62}, {109, 8}, {68, 36}};
   // outline first, the fill on top of it
-  img.StrokePolyline({earL[0], earL[1], earL[2], earL[0]}, 8, shade);
-  img.StrokePolyline({earR[0], earR[1], earR[2], earR[0]}, 8, shade);
-  img.FillEllipse({64, 74}, {50, 45}, shade);
-  img.FillPolygon(earL, body);
-  img.FillPolygon(earR, body);
-  img.FillPolygon({{28, 52}, {26, 20}, {50, 37}}, Mix(body, kPink, 0.6f));
-  img.FillPolygon({{100, 52}, {102, 20}, {78, 37}}, Mix(body, kPink, 0.6f));
-  img.FillEllipse({64, 74}, {46, 41}, body);
+  base.StrokePolyline({earL[0], earL[1], earL[2], earL[0]}, 8, shade);
+  base.StrokePolyline({earR[0], earR[1], earR[2], earR[0]}, 8, shade);
+  base.FillEllipse({64, 74}, {50, 45}, shade);
+  base.FillPolygon(earL, body);
+  base.FillPolygon(earR, body);
+  base.FillPolygon({{28, 52}, {26, 20}, {50, 37}}, Mix(body, kPink, 0.6f));
+  base.FillPolygon({{100, 52}, {102, 20}, {78, 37}}, Mix(body, kPink, 0.6f));
+  base.FillEllipse({64, 74}, {46, 41}, body);
   // a soft top light makes the head read as round
-  img.FillEllipse({64, 58}, {30, 16}, Mix(body, Color::White(), 0.22f).WithAlpha(0.55f));
-  img.FillEllipse({64, 94}, {24, 16}, light);
-  img.FillCircle({30, 92}, 6.5f, kPink.WithAlpha(0.45f));
-  img.FillCircle({98, 92}, 6.5f, kPink.WithAlpha(0.45f));
-  PaintEye(img, {44, 74}, face, true);
-  PaintEye(img, {84, 74}, face, false);
-  if (face == CatFace::Eat) {
-    img.FillEllipse({64, 101}, {13, 11}, kMouth);
-    img.FillEllipse({64, 107}, {8, 4.5f}, kPink);
-  } else if (face == CatFace::Impact) {
-    img.FillCircle({64, 100}, 5.5f, kMouth);
-  } else {
-    img.StrokePolyline({{55, 95}, {59.5f, 98.5f}, {64, 95}, {68.5f, 98.5f}, {73, 95}}, 2.6f, kInk);
-  }
-  img.FillPolygon({{57.5f, 85}, {70.5f, 85}, {64, 91.5f}}, kPink);
+  base.FillEllipse({64, 58}, {30, 16}, Mix(body, Color::White(), 0.22f).WithAlpha(0.55f));
+  base.FillEllipse({64, 94}, {24, 16}, light);
+  base.FillCircle({30, 92}, 6.5f, kPink.WithAlpha(0.45f));
+  base.FillCircle({98, 92}, 6.5f, kPink.WithAlpha(0.45f));
   const Color whisker = kInk.WithAlpha(0.55f);
-  img.StrokePolyline({{32, 88}, {6, 83}}, 2, whisker);
-  img.StrokePolyline({{32, 94}, {7, 97}}, 2, whisker);
-  img.StrokePolyline({{96, 88}, {122, 83}}, 2, whisker);
-  img.StrokePolyline({{96, 94}, {121, 97}}, 2, whisker);
-  auto tex = img.ToTexture(128 / CatArt::kHeadSize);
-  tex->name = "cat_head" + std::to_string(id);
-  return tex;
+  base.StrokePolyline({{32, 88}, {6, 83}}, 2, whisker);
+  base.StrokePolyline({{32, 94}, {7, 97}}, 2, whisker);
+  base.StrokePolyline({{96, 88}, {122, 83}}, 2, whisker);
+  base.StrokePolyline({{96, 94}, {121, 97}}, 2, whisker);
+
+  std::array<std::shared_ptr<wk::Texture>, 4> out;
+  for (int f = 0; f < 4; ++f) {
+    const CatFace face = static_cast<CatFace>(f);
+    Image32 img = base;
+    PaintEye(img, {44, 74}, face, true);
+    PaintEye(img, {84, 74}, face, false);
+    if (face == CatFace::Eat) {
+      img.FillEllipse({64, 101}, {13, 11}, kMouth);
+      img.FillEllipse({64, 107}, {8, 4.5f}, kPink);
+    } else if (face == CatFace::Impact) {
+      img.FillCircle({64, 100}, 5.5f, kMouth);
+    } else {
+      img.StrokePolyline({{55, 95}, {59.5f, 98.5f}, {64, 95}, {68.5f, 98.5f}, {73, 95}}, 2.6f, kInk);
+    }
+    img.FillPolygon({{57.5f, 85}, {70.5f, 85}, {64, 91.5f}}, kPink);
+    out[static_cast<size_t>(f)] = img.ToTexture(128 / CatArt::kHeadSize);
+    out[static_cast<size_t>(f)]->name = "cat_head" + std::to_string(id) + "_" + std::to_string(f);
+  }
+  return out;
 }
 
 Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float t) {
@@ -104,13 +111,15 @@ std::shared_ptr<wk::Texture> PaintTail(int id) {
   const Color tip = Mix(body, Color::White(), 0.6f);
   Image32 img(64, 96);
   const Vec2 a{32, 94}, b{30, 62}, c{18, 34}, d{40, 12};
+  // A tapering curve in short strokes: the outline pass, then the fill with a pale tip.
+  constexpr int kPieces = 10;
   for (int pass = 0; pass < 2; ++pass)
-    for (int i = 0; i <= 60; ++i) {
-      const float t = static_cast<float>(i) / 60;
-      const Vec2 p = Bezier(a, b, c, d, t);
-      const float r = 9.5f - 4.0f * t;
-      if (pass == 0) img.FillCircle(p, r + 2.8f, shade);
-      else img.FillCircle(p, r, t > 0.78f ? tip : body);
+    for (int i = 0; i < kPieces; ++i) {
+      const float t0 = static_cast<float>(i) / kPieces, t1 = static_cast<float>(i + 1) / kPieces;
+      const float w = 2 * (9.5f - 4.0f * (t0 + t1) / 2);
+      const std::vector<Vec2> piece{Bezier(a, b, c, d, t0), Bezier(a, b, c, d, (t0 + t1) / 2), Bezier(a, b, c, d, t1)};
+      if (pass == 0) img.StrokePolyline(piece, w + 5.6f, shade);
+      else img.StrokePolyline(piece, w, t0 >= 0.75f ? tip : body);
     }
   auto tex = img.ToTexture(64 / CatArt::kTailSize.x);
   tex->name = "cat_tail" + std::to_string(id);
@@ -139,22 +148,20 @@ float Frac(float v) { return v - std::floor(v); }
 
 // ---------------------------------------------------------------- CatArt
 
-CatArt::CatArt() {
-  for (int id = 1; id <= 9; ++id) {
-    CatArtColour& c = colours_[static_cast<size_t>(id - 1)];
-    for (int f = 0; f < 4; ++f) c.head[static_cast<size_t>(f)] = PaintHead(id, static_cast<CatFace>(f));
-    c.tail = PaintTail(id);
-    c.glass = PaintGlass(id);
-  }
-}
-
 const CatArt& CatArt::Shared() {
   static const CatArt* art = new CatArt();  // textures outlive every renderer; never freed
   return *art;
 }
 
 const CatArtColour& CatArt::Of(int id) const {
-  return colours_[static_cast<size_t>(id >= 1 && id <= 9 ? id - 1 : 0)];
+  if (id < 1 || id > 9) id = 1;
+  CatArtColour& c = colours_[static_cast<size_t>(id - 1)];
+  if (!c.tail) {
+    c.head = PaintHeads(id);
+    c.tail = PaintTail(id);
+    c.glass = PaintGlass(id);
+  }
+  return c;
 }
 
 std::string CatArt::HeadSkin(int id) { return "head" + std::to_string(id); }

@@ -30,7 +30,7 @@ struct CatArtColour {
   std::shared_ptr<wk::Texture> glass;
 };
 
-/// Every colour's pictures, painted once on first use.
+/// Every colour's pictures, each colour painted on its first use (main thread only).
 class CatArt {
  public:
   static const CatArt& Shared();
@@ -50,8 +50,8 @@ class CatArt {
   static constexpr float kBodyWidth = 0.62f;
 
  private:
-  CatArt();
-  std::array<CatArtColour, 9> colours_;
+  CatArt() = default;
+  mutable std::array<CatArtColour, 9> colours_;
 };
 
 /// How the head looks at a moment of its animation.
