@@ -21,7 +21,9 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 Collider2D::Collider2D() : creationIndex_(++g_colliderCreation) {}
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
-  Vec2 local = WorldAffine(node()).Inverse().Apply(world) - offset;
+  Affine2D m = WorldAffine(node());
+  if (std::abs(m.Determinant()) < 1e-12f) return false;
+  Vec2 local = m.Inverse().Apply(world) - offset;
   return std::abs(local.x) <= std::abs(size.x) * 0.5f && std::abs(local.y) <= std::abs(size.y) * 0.5f;
 }
 

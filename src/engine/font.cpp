@@ -62,6 +62,7 @@ void Resolve() {
     } else {
       s.regular = FontconfigMatch("DejaVu Sans:style=Book");
       s.bold = FontconfigMatch("DejaVu Sans:style=Bold");
+      FcFini();  // nothing of fontconfig is kept; its caches would show as leaks at exit
     }
   }
   if (!Exists(s.bold)) s.bold = s.regular;

@@ -35,6 +35,8 @@ struct Affine2D {
     return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
+  float Determinant() const { return a * d - b * c; }
+  /// Identity when the transform is singular (check Determinant first where that matters).
   Affine2D Inverse() const;
   /// Translation, then rotation (degrees, counter-clockwise), then scale, as a node's local transform.
   static Affine2D TRS(Vec2 pos, float rotDeg, Vec2 scale);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <cmath>
 #include <deque>
 
 #include "engine/collider.h"
@@ -252,10 +253,12 @@ Node* Input::RaycastUI(Vec2 canvas) {
     CollectTargets(c->node(), true, targets);
     for (size_t i = targets.size(); i-- > 0;) {
       Node* n = targets[i];
+      Affine2D m = UiAffine(n);
+      if (std::abs(m.Determinant()) < 1e-12f) continue;  // scaled to nothing: not hit
       Rect r = UiLocalRect(n);
       r.w = std::abs(r.w);
       r.h = std::abs(r.h);
-      if (r.Contains(UiAffine(n).Inverse().Apply(p))) return n;
+      if (r.Contains(m.Inverse().Apply(p))) return n;
     }
   }
   return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/font.h"
@@ -20,7 +21,9 @@ Rect UIRect::LocalRect() const {
 }
 
 bool UIRect::Contains(Vec2 canvasPoint) const {
-  Vec2 local = UiAffine(node()).Inverse().Apply(canvasPoint);
+  Affine2D m = UiAffine(node());
+  if (std::abs(m.Determinant()) < 1e-12f) return false;  // scaled to nothing
+  Vec2 local = m.Inverse().Apply(canvasPoint);
   Rect r = LocalRect();
   r.w = std::abs(r.w);
   r.h = std::abs(r.h);

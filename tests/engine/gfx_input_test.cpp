@@ -89,9 +89,13 @@ TEST_F(GfxInput, UiInFrontTakesThePressUnlessItsGroupLetsItThrough) {
   Tap({0, 0});
   EXPECT_EQ(counter->downs, 2);
   dim->GetComponent<Image>()->raycastTarget = true;
-  dim->SetActive(false);
+  dim->localScale = {0, 0};  // grown from nothing by a tween: not there yet
   Tap({0, 0});
   EXPECT_EQ(counter->downs, 3);
+  dim->localScale = {1, 1};
+  dim->SetActive(false);
+  Tap({0, 0});
+  EXPECT_EQ(counter->downs, 4);
   EXPECT_FALSE(Input::IsPointerOverUI());
 }
 
