@@ -2,8 +2,12 @@
 // sprite anchored at the board's top-left corner lines the tiles up with the cells.
 #include "game/board/board_art.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/graphics.h"
 #include "engine/paint.h"
+#include "game/board/data_sprite.h"
 
 namespace whiskers {
 
@@ -54,6 +58,25 @@ std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
   img.AddShadow({0, 8 * s}, 8 * s, Color(0.15f, 0.08f, 0.04f, 0.45f));
   auto tex = img.ToTexture(px * s);
   tex->name = "BoardFrame";
+  return tex;
+}
+
+std::shared_ptr<wk::Texture> MakeSpecialFruitHalo() {
+  constexpr int px = 128;
+  const wk::Vec2 c{px * 0.5f, px * 0.52f};
+  Image32 img(px, px);
+  img.FillCircle(c, 58, Fill::Radial(c, 58, Color::RGB(0xfff6c0, 0.9f), Color::RGB(0xfff6c0, 0)));
+  for (int k = 0; k < 9; ++k)
+    img.FillRing(c, 56, 7, PaletteColor(k + 1).WithAlpha(0.85f), wk::BlendMode::Over, 90 + k * 40.0f, 41);
+  for (int k = 0; k < 4; ++k) {  // sparkles
+    const float a = 0.6f + k * 1.57f;
+    const wk::Vec2 p = c + wk::Vec2(std::cos(a) * 44, std::sin(a) * 44);
+    img.FillPolygon({p + wk::Vec2(0, -7), p + wk::Vec2(2, -2), p + wk::Vec2(7, 0), p + wk::Vec2(2, 2),
+                     p + wk::Vec2(0, 7), p + wk::Vec2(-2, 2), p + wk::Vec2(-7, 0), p + wk::Vec2(-2, -2)},
+                    Color::White());
+  }
+  auto tex = img.ToTexture(static_cast<float>(px));
+  tex->name = "SpecialFruitHalo";
   return tex;
 }
 

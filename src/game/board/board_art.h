@@ -17,6 +17,9 @@ inline constexpr int kBoardPixelsPerCell = 64;
 std::shared_ptr<wk::Texture> MakeBoardTileTexture();
 /// A rounded frame for a board of `rows` x `cols` cells, with its margin around them.
 std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols);
+/// The rainbow halo drawn behind a special fruit, one cell across, so that it reads as special
+/// whatever colour it shows.
+std::shared_ptr<wk::Texture> MakeSpecialFruitHalo();
 /// Margin of the frame outside the cells, world units.
 inline constexpr float kFrameMargin = 0.3f;
 

@@ -336,9 +336,21 @@ void BoardController::InitAFruit(TypeCell kind, int id, std::shared_ptr<wk::Text
   f->SetCol(c);
   f->SetDir(dir);
   if (f->_spriteRenderer) {
+    wk::Node* picture = f->_spriteRenderer->node();
     // The arrow picture points where the level designer set it; nothing else is turned.
     const bool turned = kind == TypeCell::ARROW && dir >= 0 && dir <= 3;
-    f->_spriteRenderer->node()->localRotation = turned ? -90.0f * static_cast<float>(dir) : 0.0f;
+    picture->localRotation = turned ? -90.0f * static_cast<float>(dir) : 0.0f;
+    // A special fruit wears a halo under its picture, so it hides when the fruit is eaten.
+    wk::Node* halo = picture->Find("Halo");
+    if (kind == TypeCell::FRUITSPECIAL && !halo) {
+      static const std::shared_ptr<wk::Texture> haloTex = MakeSpecialFruitHalo();
+      halo = picture->CreateChild("Halo");
+      auto* s = halo->AddComponent<wk::Sprite>();
+      s->sprite = haloTex;
+      s->size = {1, 1};
+      s->sortingOrder = f->_spriteRenderer->sortingOrder - 1;
+    }
+    if (halo) halo->SetActive(kind == TypeCell::FRUITSPECIAL);
   }
   grid[static_cast<size_t>(r)][static_cast<size_t>(c)] = f;
   if (kind == TypeCell::FRUITSPECIAL) f->FruitChange();
