@@ -54,7 +54,7 @@ class SoundManager : public wk::Singleton<SoundManager> {
 
   /// Builds the queue, then CheckSound() and CheckMusic(). A manager that the scene gave no
   /// sources (one made by instance() alone) makes its own, with the game's clips, so sound
-  /// always works.
+  /// always works; a request that comes before Start does the same setup first.
   void Start() override;
 
   /// Effects WIN..WARNING: PlaySound(clip, 1). Music values and anything else: nothing.
