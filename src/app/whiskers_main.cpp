@@ -8,6 +8,7 @@
 
 #include "engine/app.h"
 #include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -15,6 +16,8 @@
 #include "game/driver/options.h"
 #include "game/driver/script_runner.h"
 #include "game/main_scene.h"
+#include "game/screens/sound_clips.h"
+#include "sdk/analytics_client.h"
 
 int main(int argc, char** argv) {
   using namespace whiskers;
@@ -63,6 +66,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Headless runs are silent: nobody listens, and clips are then never synthesised.
+  wk::Audio::Init(app.headless);
+  if (!wk::Audio::silent()) SoundClips::PrepareAsync();
+  sdk::AnalyticsClient::Open(wk::KeyValueStore::Get().folder());
+
   GameSetup setup;
   setup.levelsFile = o.levelsFile;
   setup.playLevel = o.playLevel;
@@ -81,6 +89,7 @@ int main(int argc, char** argv) {
     if (runner && !runner->Tick(now) && shotDone) wk::App::RequestQuit();
   });
   wk::KeyValueStore::Get().Save();
+  wk::Audio::Shutdown();
   wk::App::Shutdown();
   return 0;
 }
