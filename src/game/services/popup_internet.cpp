@@ -1,10 +1,65 @@
-// Thin connectivity gate: online runs the action, offline keeps it for a retry.
+// The connectivity gate's popup: a wifi sign, "No connection" and a retry button.
 #include "game/services/popup_internet.h"
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/ui_tween.h"
+#include "game/progress/popup_art.h"
+#include "game/screens/widgets.h"
 
 namespace whiskers {
+namespace {
+
+constexpr int kChecks = 3;
+constexpr float kCheckWait = 0.5f;
+
+wk::Ref<PopupInternet>& Current() {
+  static wk::Ref<PopupInternet> current;
+  return current;
+}
+
+}  // namespace
+
+PopupInternet::PopupInternet() {
+  easing = wk::Ease::OutBack;
+  timeShow = 0.3f;
+  startPos = {0, -500};
+  endPos = {0, 500};
+}
+
+PopupInternet* PopupInternet::Create(wk::Node* canvas) {
+  if (!canvas) {
+    // Above every other screen: the gate can open over any popup.
+    canvas = wk::World::Get().CreateNode("InternetCanvas");
+    canvas->AddComponent<wk::Canvas>()->sortingOrder = 90;
+    canvas->DontDestroyOnLoad();
+  }
+  auto* p = MakePopupNode<PopupInternet>(canvas);
+  wk::Node* panel = p->BuildFrame({820, 760}, "Oops!");
+  ui::MakeImage(panel, "wifi", {0, 150}, {230, 230}, art::WifiOffIcon());
+  ui::MakeText(panel, "message", "No internet connection.\nPlease check your network\nand try again.",
+               {0, -60}, {700, 200}, 46, ui::colors::kInk);
+  p->_btnRetry = ui::MakeButton(panel, "_btnRetry", "Retry", {0, -260}, {420, 150}, ui::colors::kGreen,
+                                "PopupInternet/_btnRetry", 64);
+  wk::Image* spinner = ui::MakeImage(p->node(), "_loadingInternet", {0, 0}, {170, 170}, art::SpinnerTexture());
+  p->_loadingInternet = spinner->node();
+  p->_loadingInternet->SetActive(false);
+  p->built_ = true;
+  Current() = p;
+  return p;
+}
+
+PopupInternet* PopupInternet::instance() {
+  if (PopupInternet* p = Current().get(); p && !p->IsDestroying()) return p;
+  return Create(nullptr);
+}
+
+bool PopupInternet::isInstanceAlive() {
+  PopupInternet* p = Current().get();
+  return p && !p->IsDestroying();
+}
 
 void PopupInternet::AssignAction(std::function<void()> retryAction) {
   OnCompleteCheckInternetAction = std::move(retryAction);
@@ -14,17 +69,71 @@ bool PopupInternet::IsInternetConnected() { return wk::Platform::IsReachable(); 
 
 void PopupInternet::CheckInternetConnection() {
   if (IsInternetConnected()) {
-    shown_ = false;
-    // Taken out first so an action that asks the gate again keeps its own new action.
+    if (node()->activeSelf()) Hide();
+    ShowLoadingInternet(false);
+    // Taken out first, so an action that asks the gate again keeps its own new action.
     auto action = std::move(OnCompleteCheckInternetAction);
     OnCompleteCheckInternetAction = nullptr;
     if (action) action();
     return;
   }
-  shown_ = true;
-  wk::DeviceLog::Info("PopupInternet: no connection, waiting for a retry");
+  ShowLoadingInternet(false);
+  node()->SetAsLastSibling();
+  Show();
 }
 
-void PopupInternet::OnClickRetry() { CheckInternetConnection(); }
+void PopupInternet::ShowLoadingInternet(bool isShow) {
+  if (!_loadingInternet) return;
+  if (isShow && !_loadingInternet->activeSelf()) {
+    _loadingInternet->SetActive(true);
+    wk::DOKill(_loadingInternet);
+    _loadingInternet->localRotation = 0;
+    wk::DOLocalRotate(_loadingInternet, -360, 0.8f, wk::RotateMode::FastBeyond360)
+        ->SetEase(wk::Ease::Linear)
+        ->SetLoops(-1);
+  } else if (!isShow) {
+    wk::DOKill(_loadingInternet);
+    _loadingInternet->SetActive(false);
+  }
+}
+
+void PopupInternet::OnClickRetry() {
+  if (checking_.IsRunning()) return;  // one retry at a time
+  if (mainGroup) {
+    mainGroup->interactable = false;
+    wk::DOKill(mainGroup);
+    wk::DOFade(mainGroup, 0, timeShow)->SetEase(easing);
+  }
+  if (main) {
+    wk::DOKill(main);
+    wk::DOLocalMove(main, endPos, timeShow)->SetEase(easing);
+  }
+  checking_ = wk::StartRoutine(this, CheckInternetCoroutine());
+}
+
+wk::Routine PopupInternet::CheckInternetCoroutine() {
+  for (int i = 0; i < kChecks; ++i) {
+    ShowLoadingInternet(true);
+    co_await wk::WaitSeconds{kCheckWait};
+    co_await wk::NextFrame{};
+  }
+  CheckInternetConnection();
+}
+
+void PopupInternet::OnEnable() { Bind(true); }
+void PopupInternet::OnDisable() { Bind(false); }
+
+void PopupInternet::Bind(bool bind) {
+  if (!built_ || !_btnRetry) return;
+  if (bind && retryId_ == 0) {
+    wk::Ref<PopupInternet> self(this);
+    retryId_ = _btnRetry->onClick.AddListener([self] {
+      if (self) self->OnClickRetry();
+    });
+  } else if (!bind && retryId_ != 0) {
+    _btnRetry->onClick.RemoveListener(retryId_);
+    retryId_ = 0;
+  }
+}
 
 }  // namespace whiskers

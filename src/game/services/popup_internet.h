@@ -1,34 +1,61 @@
 // The no-connection popup behind CheckInternet: an action waits here until the device reports a
-// network connection.
-//
-// First, thin form: online, the action runs at once; offline, it is kept pending (the popup is
-// marked shown and a device log line is written) and runs after a retry that finds a
-// connection. The popup's panel, loading sign and timed retry come with the services.
+// network connection. Online, the action runs at once and the popup never shows; offline, the
+// popup offers only a retry, which checks three times half a second apart.
 #pragma once
 #include <functional>
 
-#include "engine/singleton.h"
+#include "engine/routine.h"
+#include "game/screens/popup.h"
+
+namespace wk {
+class Button;
+}
 
 namespace whiskers {
 
-class PopupInternet : public wk::Singleton<PopupInternet> {
+class PopupInternet : public Popup {
  public:
+  // --- scene ---
+  wk::Button* _btnRetry = nullptr;  ///< "PopupInternet/_btnRetry"
+  /// Shown while a check runs.
+  wk::Node* _loadingInternet = nullptr;
   /// The action to run once connected.
   std::function<void()> OnCompleteCheckInternetAction;
 
-  void AssignAction(std::function<void()> retryAction);
-  /// Online: hide, run the action (once). Offline: show and keep it.
-  void CheckInternetConnection();
-  /// What the platform reports (any reachability counts).
-  static bool IsInternetConnected();
-  /// The retry button: checks again.
-  void OnClickRetry();
+  /// Slides in from below and leaves upwards, like every popup, with out-back easing.
+  PopupInternet();
 
-  bool isShown() const { return shown_; }
+  /// Makes the popup under `canvas`, hidden. With no canvas it makes its own overlay canvas.
+  static PopupInternet* Create(wk::Node* canvas);
+  /// The popup the game uses: the last one made, or a new one on its own canvas. Never null.
+  static PopupInternet* instance();
+  static bool isInstanceAlive();
+
+  void AssignAction(std::function<void()> retryAction);
+  /// Online: hide, hide the loading sign, run the action (once). Offline: hide the loading sign
+  /// and show the popup (again, if already shown), keeping the action.
+  void CheckInternetConnection();
+  /// What the platform reports (any reachability counts; no request is made).
+  static bool IsInternetConnected();
+  void ShowLoadingInternet(bool isShow);
+  /// The retry button: the panel leaves, then three checks of 0.5 s, then CheckInternetConnection.
+  void OnClickRetry();
+  wk::Routine CheckInternetCoroutine();
+
+  /// When shown the retry button is wired; when hidden, unwired.
+  void OnEnable() override;
+  void OnDisable() override;
+
   bool hasPendingAction() const { return static_cast<bool>(OnCompleteCheckInternetAction); }
+  /// A retry's checks are running.
+  bool isChecking() const { return checking_.IsRunning(); }
 
  private:
-  bool shown_ = false;
+  void Bind(bool bind);
+  wk::RoutineHandle checking_;
+  wk::RoutineHandle spin_;
+  int retryId_ = 0;
+  bool built_ = false;
 };
 
 }  // namespace whiskers

@@ -1,0 +1,39 @@
+// Builds the popups that close or interrupt a level, sell energy, guard the network and ask for
+// a rating, plus the coin fly-in, and hands them to the popup owner. Also the two steps the
+// level-end flows share.
+#pragma once
+
+namespace wk {
+class Node;
+}
+
+namespace whiskers {
+
+/// Makes the time-up, lose, win, pause, add-energy, out-of-energy, connectivity and rating
+/// popups and the coin fly-in layer under `canvas`, all hidden, and sets PopupController's
+/// references to them. Popups that already exist (a reload of "Main" keeps the canvas) are
+/// handed over again rather than made twice.
+void BuildLevelEndPopups(wk::Node* canvas);
+
+/// A lost or abandoned level: one energy less, never below 0, nothing during a free period.
+void SpendOneEnergy();
+
+/// Asks for a reload of "Main" (done at the start of the next frame), then starts the level
+/// CurLevel at once.
+void ReloadAndStart();
+
+/// The first popup of type T anywhere in the world, hidden ones included; null if none.
+template <class T>
+T* FindPopup();
+
+}  // namespace whiskers
+
+#include "engine/object.h"
+
+namespace whiskers {
+template <class T>
+T* FindPopup() {
+  for (T* p : wk::World::Get().FindComponents<T>(true)) return p;
+  return nullptr;
+}
+}  // namespace whiskers

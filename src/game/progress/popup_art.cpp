@@ -1,0 +1,265 @@
+#include "game/progress/popup_art.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/paint.h"
+
+namespace whiskers::art {
+namespace {
+
+using wk::Color;
+using wk::Fill;
+using wk::Image32;
+using wk::Vec2;
+
+std::vector<Vec2> HeartPoints(Vec2 c, float s) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 72; ++i) {
+    const float t = static_cast<float>(i) / 72 * 2 * wk::kPi;
+    const float x = 16 * std::pow(std::sin(t), 3.0f);
+    const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+    pts.push_back({c.x + x * s, c.y - y * s});
+  }
+  return pts;
+}
+
+std::vector<Vec2> Arc(Vec2 c, float r, float fromDeg, float toDeg, int n = 32) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i <= n; ++i) {
+    const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / n) * wk::kPi / 180;
+    pts.push_back({c.x + r * std::cos(a), c.y - r * std::sin(a)});
+  }
+  return pts;
+}
+
+void Heart(Image32& im, Vec2 c, float s) {
+  auto pts = HeartPoints(c, s);
+  auto shadow = pts;
+  for (auto& p : shadow) p.y += s * 1.6f;
+  im.FillPolygon(shadow, Color::RGB(0xB8323A));
+  im.FillPolygon(pts, Fill::Radial({c.x - 5 * s, c.y - 6 * s}, 26 * s, Color::RGB(0xFF8A94),
+                                   Color::RGB(0xF2434F)));
+  im.FillEllipse({c.x - 7 * s, c.y - 6 * s}, {3.6f * s, 2.4f * s}, Color{1, 1, 1, 0.6f});
+}
+
+}  // namespace
+
+wk::TexturePtr AdIcon() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(96, 72);
+    im.FillRoundRect(4, 8, 88, 60, 14, Color::RGB(0x2E7D3A));
+    im.FillRoundRect(4, 4, 88, 60, 14, Color::White());
+    im.FillPolygon({{38, 18}, {38, 50}, {64, 34}}, Color::RGB(0x48B35A));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr ClockFace() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(256, 256);
+    const Vec2 c{128, 138};
+    // bells and legs
+    im.FillCircle({62, 62}, 34, Color::RGB(0xE0524F));
+    im.FillCircle({194, 62}, 34, Color::RGB(0xE0524F));
+    im.StrokePolyline({{78, 220}, {62, 244}}, 16, Color::RGB(0xB23C3A));
+    im.StrokePolyline({{178, 220}, {194, 244}}, 16, Color::RGB(0xB23C3A));
+    im.FillCircle({c.x, c.y + 6}, 100, Color::RGB(0xB23C3A));
+    im.FillCircle(c, 100, Fill::Radial({100, 100}, 150, Color::RGB(0xFF7C6E), Color::RGB(0xE0524F)));
+    im.FillCircle(c, 78, Fill::Radial({112, 118}, 110, Color::White(), Color::RGB(0xF3E9DF)));
+    for (int i = 0; i < 12; ++i) {
+      const float a = static_cast<float>(i) * wk::kPi / 6;
+      const Vec2 d{std::cos(a), std::sin(a)};
+      im.StrokePolyline({{c.x + d.x * 62, c.y + d.y * 62}, {c.x + d.x * 70, c.y + d.y * 70}}, 6,
+                        Color::RGB(0x8A6A5A));
+    }
+    im.StrokePolyline({c, {c.x, c.y - 50}}, 12, Color::RGB(0x6B4A3A));
+    im.StrokePolyline({c, {c.x + 38, c.y + 8}}, 10, Color::RGB(0x6B4A3A));
+    im.FillCircle(c, 10, Color::RGB(0xE0524F));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr RingTrack() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(400, 400);
+    im.FillRing({200, 200}, 196, 34, Color{0.42f, 0.29f, 0.23f, 0.22f});
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr RingFill() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(400, 400);
+    im.FillRing({200, 200}, 196, 34,
+                Fill::Linear({0, 0}, Color::RGB(0xFFD25A), {0, 400}, Color::RGB(0xFF8A3C)));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr BrokenHeart() {
+  static wk::TexturePtr tex = [] {
+    Image32 whole(256, 256);
+    Heart(whole, {128, 124}, 7);
+    // Cut along a zigzag crack and pull the halves apart.
+    const std::vector<Vec2> crack{{128, 0}, {128, 40}, {112, 90}, {140, 130}, {116, 175}, {128, 240}, {128, 256}};
+    std::vector<Vec2> rightSide = crack, leftSide = crack;
+    rightSide.insert(rightSide.end(), {{256, 256}, {256, 0}});
+    leftSide.insert(leftSide.end(), {{0, 256}, {0, 0}});
+    Image32 left(256, 256), right(256, 256);
+    left.Draw(whole, 0, 0);
+    right.Draw(whole, 0, 0);
+    left.FillPolygon(rightSide, Color::White(), wk::BlendMode::Erase);
+    right.FillPolygon(leftSide, Color::White(), wk::BlendMode::Erase);
+    Image32 im(256, 256);
+    im.Draw(left, -10, 4);
+    im.Draw(right, 10, -4);
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr HeartPlus() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(256, 256);
+    Heart(im, {120, 124}, 7);
+    im.FillCircle({196, 190}, 46, Color::RGB(0x3E9C4C));
+    im.FillCircle({196, 186}, 46, Color::RGB(0x5CC96B));
+    im.StrokePolyline({{196, 164}, {196, 208}}, 16, Color::White());
+    im.StrokePolyline({{174, 186}, {218, 186}}, 16, Color::White());
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr EmptyHeart() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(256, 256);
+    auto pts = HeartPoints({128, 124}, 7);
+    im.FillPolygon(pts, Color::RGB(0xC9B9AC));
+    auto inner = HeartPoints({128, 128}, 5.6f);
+    im.FillPolygon(inner, Color::RGB(0xEFE5DA));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr WifiOffIcon() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(256, 256);
+    const Vec2 c{128, 196};
+    const Color ink = Color::RGB(0x7E8AA6);
+    im.StrokePolyline(Arc(c, 150, 45, 135), 22, ink);
+    im.StrokePolyline(Arc(c, 102, 45, 135), 22, ink);
+    im.StrokePolyline(Arc(c, 54, 45, 135), 22, ink);
+    im.FillCircle(c, 16, ink);
+    im.StrokePolyline({{48, 36}, {214, 214}}, 30, Color::White(), wk::BlendMode::Erase);
+    im.StrokePolyline({{52, 40}, {208, 208}}, 18, Color::RGB(0xF0605D));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr SpinnerTexture() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(192, 192);
+    im.FillCircle({96, 96}, 92, Color{0, 0, 0, 0.35f});
+    for (int i = 0; i < 10; ++i) {
+      const float a = static_cast<float>(i) * wk::kPi / 5;
+      const float alpha = 0.25f + 0.75f * static_cast<float>(i) / 9;
+      im.FillCircle({96 + 58 * std::cos(a), 96 - 58 * std::sin(a)}, 6 + 8 * alpha, Color{1, 1, 1, alpha});
+    }
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr HomeIcon() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(128, 128);
+    im.FillPolygon({{64, 14}, {118, 62}, {104, 62}, {104, 114}, {24, 114}, {24, 62}, {10, 62}}, Color::White());
+    im.FillRoundRect(52, 76, 24, 38, 6, Color::White(), wk::BlendMode::Erase);
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr ReplayIcon() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(128, 128);
+    im.StrokePolyline(Arc({64, 68}, 40, 100, 380, 40), 16, Color::White());
+    im.FillPolygon({{14, 40}, {52, 18}, {50, 62}}, Color::White());
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr PlayIcon() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(128, 128);
+    im.FillPolygon({{36, 18}, {36, 110}, {110, 64}}, Color::White());
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr RaysTexture() {
+  static wk::TexturePtr tex = [] {
+    Image32 rays(512, 512);
+    const Vec2 c{256, 256};
+    for (int i = 0; i < 12; ++i) {
+      const float a = static_cast<float>(i) * wk::kPi / 6;
+      const float w = 0.13f;
+      rays.FillPolygon({c,
+                        {c.x + 260 * std::cos(a - w), c.y + 260 * std::sin(a - w)},
+                        {c.x + 260 * std::cos(a + w), c.y + 260 * std::sin(a + w)}},
+                       Fill::Radial(c, 256, Color{1, 0.96f, 0.7f, 0.9f}, Color{1, 0.9f, 0.5f, 0}));
+    }
+    return rays.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr CatFace(bool happy) {
+  static wk::TexturePtr texHappy, texSad;
+  auto& tex = happy ? texHappy : texSad;
+  if (!tex) {
+    Image32 im(256, 256);
+    const Color fur = Color::RGB(0xFFA54A), dark = Color::RGB(0xD77A2A), ink = Color::RGB(0x4A3226);
+    im.FillPolygon({{40, 110}, {60, 20}, {116, 70}}, dark);
+    im.FillPolygon({{216, 110}, {196, 20}, {140, 70}}, dark);
+    im.FillPolygon({{56, 96}, {66, 42}, {100, 74}}, Color::RGB(0xFFC0B0));
+    im.FillPolygon({{200, 96}, {190, 42}, {156, 74}}, Color::RGB(0xFFC0B0));
+    im.FillEllipse({128, 146}, {100, 86}, Color::RGB(0xC9702A));
+    im.FillEllipse({128, 140}, {100, 86}, Fill::Radial({110, 110}, 130, Color::RGB(0xFFC27A), fur));
+    if (happy) {
+      im.StrokePolyline(Arc({90, 136}, 18, 20, 160, 16), 9, ink);
+      im.StrokePolyline(Arc({166, 136}, 18, 20, 160, 16), 9, ink);
+    } else {
+      im.FillCircle({92, 130}, 14, ink);
+      im.FillCircle({164, 130}, 14, ink);
+      im.FillCircle({97, 125}, 5, Color::White());
+      im.FillCircle({169, 125}, 5, Color::White());
+      im.FillEllipse({80, 160}, {7, 12}, Color::RGB(0x7FC8FF));
+    }
+    im.FillPolygon({{118, 158}, {138, 158}, {128, 170}}, Color::RGB(0xF07A8A));
+    if (happy) {
+      im.FillEllipse({128, 190}, {22, 16}, Color::RGB(0x9A3B3B));
+      im.FillEllipse({128, 198}, {12, 7}, Color::RGB(0xF07A8A));
+    } else {
+      im.StrokePolyline(Arc({128, 200}, 18, 30, 150, 12), 7, ink);
+    }
+    for (int s : {-1, 1}) {
+      im.StrokePolyline({{128 + s * 40.f, 172}, {128 + s * 96.f, 162}}, 4, ink);
+      im.StrokePolyline({{128 + s * 40.f, 180}, {128 + s * 96.f, 184}}, 4, ink);
+    }
+    tex = im.ToTexture();
+  }
+  return tex;
+}
+
+}  // namespace whiskers::art

@@ -1,0 +1,26 @@
+// The level is lost: replay (out-of-energy popup when no energy is left) or home.
+#pragma once
+#include "game/screens/popup.h"
+
+namespace wk {
+class Button;
+}
+
+namespace whiskers {
+
+class PopupLose : public Popup {
+ public:
+  wk::Button* _btnReplay = nullptr;  ///< "PopupLose/_btnReplay"
+  wk::Button* _btnHome = nullptr;    ///< "PopupLose/_btnHome"
+
+  /// Makes the popup under `canvas`, hidden, its buttons bound.
+  static PopupLose* Create(wk::Node* canvas);
+
+  /// Gated: hide, "TRY AGAIN!!!"; at 0 energy the out-of-energy popup, else the level again.
+  /// Spends nothing (the loss did).
+  void OnClickReplay();
+  /// Gated: interstitial, then the replay event, hide and the home screen.
+  void OnClickHome();
+};
+
+}  // namespace whiskers
