@@ -128,6 +128,61 @@ SDL_Color ToSdl(Color c) {
 }
 }  // namespace
 
+namespace {
+// A textured rectangle of one colour (what sprites, images and texts are) goes through
+// SDL_RenderCopyEx: every backend filters it, the software one included, which samples
+// triangles only at the nearest texel.
+bool CopyQuad(SDL_Renderer* r, SDL_Texture* t, const Texture& tex, const SDL_Vertex* q) {
+  auto P = [&](int i) { return Vec2{q[i].position.x, q[i].position.y}; };
+  auto UV = [&](int i) { return Vec2{q[i].tex_coord.x, q[i].tex_coord.y}; };
+  Vec2 p0 = P(0), e1 = P(1) - p0, e3 = P(3) - p0;
+  float l1 = e1.Magnitude(), l3 = e3.Magnitude();
+  if (l1 < 1e-3f || l3 < 1e-3f) return false;
+  if (std::abs(Vec2::Dot(e1, e3)) > 1e-3f * l1 * l3) return false;  // not a rectangle
+  if ((P(2) - (p0 + e1 + e3)).SqrMagnitude() > 1e-4f) return false;
+  Vec2 du = UV(1) - UV(0), dv = UV(3) - UV(0);
+  if (std::abs(du.y) > 1e-6f || std::abs(dv.x) > 1e-6f || (UV(2) - (UV(0) + du + dv)).SqrMagnitude() > 1e-10f)
+    return false;
+  for (int i = 1; i < 4; ++i)
+    if (q[i].color.r != q[0].color.r || q[i].color.g != q[0].color.g || q[i].color.b != q[0].color.b ||
+        q[i].color.a != q[0].color.a)
+      return false;
+  float u0 = std::min(UV(0).x, UV(1).x), u1 = std::max(UV(0).x, UV(1).x);
+  float v0 = std::min(UV(0).y, UV(3).y), v1 = std::max(UV(0).y, UV(3).y);
+  if (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f) return false;
+  // Whole texels covering the range (a partial fill of a big texture is off by under a texel).
+  auto lo = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v * n + 1e-3f)), 0, n - 1); };
+  auto hi = [](float v, int n) { return std::clamp(static_cast<int>(std::ceil(v * n - 1e-3f)), 1, n); };
+  SDL_Rect src{lo(u0, tex.width()), lo(v0, tex.height()), 0, 0};
+  src.w = std::max(1, hi(u1, tex.width()) - src.x);
+  src.h = std::max(1, hi(v1, tex.height()) - src.y);
+  float angle = std::atan2(e1.y, e1.x) * kRad2Deg;
+  Vec2 localY{-e1.y / l1, e1.x / l1};  // the rectangle's +y after rotating by angle (y down)
+  bool flipX = UV(1).x < UV(0).x;
+  bool flipY = (UV(3).y < UV(0).y) != (Vec2::Dot(e3, localY) < 0);
+  Vec2 c = p0 + (e1 + e3) * 0.5f;
+  SDL_FRect dst{c.x - l1 / 2, c.y - l3 / 2, l1, l3};
+  SDL_SetTextureColorMod(t, q[0].color.r, q[0].color.g, q[0].color.b);
+  SDL_SetTextureAlphaMod(t, q[0].color.a);
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(r, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  return true;
+}
+
+bool IsQuadList(const std::vector<int>& idx, size_t nverts) {
+  if (idx.empty() || idx.size() % 6 != 0 || nverts != idx.size() / 6 * 4) return false;
+  for (size_t k = 0, b = 0; k < idx.size(); k += 6, b += 4) {
+    int v = static_cast<int>(b);
+    if (idx[k] != v || idx[k + 1] != v + 1 || idx[k + 2] != v + 2 || idx[k + 3] != v || idx[k + 4] != v + 2 ||
+        idx[k + 5] != v + 3)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
 void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
                                 const std::vector<int>& indices) {
   if (!r_ || verts.empty()) return;
@@ -141,6 +196,9 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
     sv[i].color = ToSdl(verts[i].color * tint);
     sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
   }
+  // Only a lone quad: pieces of a tiled quad share edges, which copies (rounded on their own)
+  // would overlap or miss, showing seams; triangles share them exactly.
+  if (t && sv.size() == 4 && IsQuadList(indices, sv.size()) && CopyQuad(r_, t, *tex, sv.data())) return;
   SDL_RenderGeometry(r_, t, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
                      static_cast<int>(indices.size()));
 }
