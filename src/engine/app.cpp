@@ -48,6 +48,10 @@ int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
     case SDL_APP_DIDENTERFOREGROUND:
       BroadcastPauseOnce(false);
       return 0;
+    case SDL_APP_TERMINATING:  // the system ends the app: no SDL_QUIT may follow
+      if (!A().quit) App::BroadcastQuit();
+      A().quit = true;
+      return 0;
     case SDL_WINDOWEVENT:
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) BroadcastPauseOnce(true);
       else if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) BroadcastPauseOnce(false);
