@@ -302,6 +302,15 @@ std::vector<tile> GenerTile(const BodyGeometry& geometry, const std::vector<Vec2
   return pathTile;
 }
 
+std::vector<Vec2> SmoothFoldBacks(const std::vector<Vec2>& points) {
+  std::vector<Vec2> out = points;
+  for (size_t i = 1; i + 1 < out.size(); ++i) {
+    const Vec2 d0 = out[i] - out[i - 1], d1 = points[i + 1] - out[i];
+    if (Vec2::Dot(d0, d1) < 0) out[i] = out[i - 1];
+  }
+  return out;
+}
+
 float RotationTowards(Vec2 v) { return std::atan2(-v.x, v.y) * wk::kRad2Deg; }
 
 }  // namespace whiskers

@@ -116,6 +116,11 @@ void PathTileGeneration(const BodyGeometry& geometry, const std::vector<wk::Vec2
 std::vector<tile> GenerTile(const BodyGeometry& geometry, const std::vector<wk::Vec2>& road,
                             Direction& direction, PointIndex* index = nullptr);
 
+/// The points of a visible body as they are drawn: a point where the path folds back on itself
+/// (the last arc point of a corner lies a little beyond the end of the arc) is replaced by the
+/// point before it, so the band and the head's turn follow the corner smoothly. Same count.
+std::vector<wk::Vec2> SmoothFoldBacks(const std::vector<wk::Vec2>& points);
+
 /// Rotation in degrees (counter-clockwise about the screen axis) that turns a node's local up
 /// axis along `v`.
 float RotationTowards(wk::Vec2 v);

@@ -44,8 +44,8 @@ class CatArt {
   static int ColourOfSkin(const std::string& skin);
 
   /// World sizes: the head picture (ears included), the tail picture (base at its bottom edge).
-  static constexpr float kHeadSize = 0.98f;
-  static constexpr wk::Vec2 kTailSize{0.42f, 0.62f};
+  static constexpr float kHeadSize = 0.9f;
+  static constexpr wk::Vec2 kTailSize{0.34f, 0.5f};
   /// Width of the body band, world units (a cell is 1).
   static constexpr float kBodyWidth = 0.62f;
 

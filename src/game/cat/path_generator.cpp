@@ -237,14 +237,17 @@ void PathGenerator::CatVisalUpdate(int hi, int length) {
 }
 
 void PathGenerator::GenerLine(const std::vector<Vec2>& points) {
-  if (lineRenderer) lineRenderer->SetPositions(points);
+  if (lineRenderer) lineRenderer->SetPositions(SmoothFoldBacks(points));
 }
 
 void PathGenerator::CatHeadAndTailMoving(const std::vector<Vec2>& catPath) {
   const size_t m = catPath.size();
   if (m < 2) return;
-  CatHeadAndTailMoving(catPath[m - 2], catPath[m - 1], catPath[m - 2], true);
-  CatHeadAndTailMoving(catPath[0], catPath[1], catPath[0], false);
+  // The sprites stand on the path's own points (the per-point checks look them up); they turn
+  // along the drawn band, so the head does not flip round for a step at a corner's fold-back.
+  const std::vector<Vec2> drawn = SmoothFoldBacks(catPath);
+  CatHeadAndTailMoving(drawn[m - 2], drawn[m - 1], catPath[m - 2], true);
+  CatHeadAndTailMoving(drawn[0], drawn[1], catPath[0], false);
 }
 
 void PathGenerator::CatHeadAndTailMoving(Vec2 pointRoot, Vec2 pointDirection, Vec2 targetPoint,

@@ -113,8 +113,9 @@ Worm* Worm::Create(wk::Node* parent) {
   w->TailAnim->sortingOrder = 1;
   wk::Node* pivot = w->Tail->CreateChild("TailPivot");
   wk::Node* tailSprite = pivot->CreateChild("TailSprite");
-  // The picture's base tucks under the round end of the body.
-  tailSprite->localPosition = Vec3(0, CatArt::kTailSize.y * 0.5f - 0.14f, 0);
+  // The picture's base tucks under the round end of the body and the tip peeks out behind
+  // the head of a cat that is still one cell long.
+  tailSprite->localPosition = Vec3(0, CatArt::kTailSize.y * 0.5f + 0.2f, 0);
   w->TailRenderer = tailSprite->AddComponent<wk::Sprite>();
   w->TailRenderer->size = CatArt::kTailSize;
   w->TailRenderer->sortingOrder = 1;

@@ -281,3 +281,26 @@ TEST(BodyGeometry, RotationTowardsMatchesTheHeadingTable) {
 
 }  // namespace
 }  // namespace whiskers
+
+namespace whiskers {
+namespace {
+
+TEST(BodyGeometry, DrawnBodyNeverFoldsBack) {
+  Direction dir = Direction::bottom;
+  // Down into (0, 0) and left out of it: the corner's last arc point lies beyond its arc.
+  const auto path = GenerTile(Scene(), {{0, 1}, {0, 0}, {-1, 0}}, dir);
+  std::vector<Vec2> pts;
+  for (const tile& t : path) pts.push_back(t.position);
+  bool folds = false;
+  for (size_t i = 1; i + 1 < pts.size(); ++i) folds |= Vec2::Dot(pts[i] - pts[i - 1], pts[i + 1] - pts[i]) < 0;
+  EXPECT_TRUE(folds);  // the geometry itself does
+  const auto drawn = SmoothFoldBacks(pts);
+  ASSERT_EQ(drawn.size(), pts.size());
+  EXPECT_EQ(drawn.front(), pts.front());
+  EXPECT_EQ(drawn.back(), pts.back());
+  for (size_t i = 1; i + 1 < drawn.size(); ++i)
+    EXPECT_GE(Vec2::Dot(drawn[i] - drawn[i - 1], drawn[i + 1] - drawn[i]), 0) << i;
+}
+
+}  // namespace
+}  // namespace whiskers
