@@ -10,6 +10,7 @@
 #include "game/play/game_controller.h"
 #include "game/play/tutorial.h"
 #include "game/play/ui_game.h"
+#include "game/progress/level_end_popups.h"
 #include "game/screens/popup_warning.h"
 #include "game/screens/sound_manager.h"
 
@@ -46,6 +47,7 @@ void BuildMainScene(const GameSetup& setup) {
     UIGame::Create(canvasNode);
     Tutorial::Create(canvasNode);
     PopupWarning::Create(canvasNode);
+    BuildLevelEndPopups(canvasNode);
     GameController* gc = GameController::Create();
     if (setup.playLevel) gc->StartLevelDirect(*setup.playLevel);
   }

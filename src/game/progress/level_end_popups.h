@@ -2,12 +2,24 @@
 // a rating, plus the coin fly-in, and hands them to the popup owner. Also the two steps the
 // level-end flows share.
 #pragma once
+#include <string>
 
 namespace wk {
 class Node;
 }
 
 namespace whiskers {
+
+/// Values a designer tunes, read once from assets/config/popups.json; missing entries keep these.
+struct PopupSceneValues {
+  float timeUpCountDown = 5;  ///< seconds of the time-up popup's revive offer
+  int coinAmount = 10;        ///< coins of the fly-in
+  float coinDuration = 1;     ///< seconds of one coin's flight
+  float coinMinX = -160, coinMaxX = 160, coinMinY = -130, coinMaxY = 130;
+  std::string androidStoreURL;  ///< where four or five stars send the player
+  std::string iosStoreURL;
+  static const PopupSceneValues& Get();
+};
 
 /// Makes the time-up, lose, win, pause, add-energy, out-of-energy, connectivity and rating
 /// popups and the coin fly-in layer under `canvas`, all hidden, and sets PopupController's

@@ -10,7 +10,9 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
+#include "game/play/game_controller.h"
 #include "game/progress/pre_data.h"
+#include "game/screens/popup_controller.h"
 
 namespace whiskers {
 namespace {
@@ -198,7 +200,12 @@ void Timer::SaveFreeTime() {
 
 void Timer::OnClickAdd() {
   wk::DeviceLog::Info("SHOW VIDEO REWARD");
-  if (openAddEnergy) openAddEnergy([] { GrantAdEnergy(); });
+  if (openAddEnergy) {
+    openAddEnergy([] { GrantAdEnergy(); });
+    return;
+  }
+  GameController::instance()->CheckInternet(
+      [] { PopupController::instance()->ShowPopupAddEnergy([] { GrantAdEnergy(); }); });
 }
 
 void Timer::GrantAdEnergy() {

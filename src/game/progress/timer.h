@@ -26,8 +26,8 @@ class Timer : public wk::Singleton<Timer> {
   float timeInterval = 1800;        ///< one regeneration step of the offline catch-up, seconds
   int maxEnergy = 5;
 
-  /// What the add button opens: the add-energy popup (through the connectivity gate), given
-  /// the action to run after its ad. Wired by the popup owner; unset, the press only logs.
+  /// What the add button opens, given the action to run after the ad. Unset: the add-energy
+  /// popup of PopupController, through the connectivity gate.
   std::function<void(std::function<void()> afterAd)> openAddEnergy;
 
   /// Start a free period of `timeFree` real seconds (replaces a running one). With false it

@@ -1,0 +1,82 @@
+#include "game/progress/popup_out_of_energy.h"
+
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "game/board/board_controller.h"
+#include "game/play/game_controller.h"
+#include "game/progress/level_end_popups.h"
+#include "game/progress/popup_art.h"
+#include "game/progress/pre_data.h"
+#include "game/progress/timer.h"
+#include "game/screens/loading.h"
+#include "game/screens/ui_manager.h"
+#include "game/screens/widgets.h"
+#include "sdk/ads_manager.h"
+
+namespace whiskers {
+
+PopupOutOfEnergy* PopupOutOfEnergy::Create(wk::Node* canvas) {
+  auto* p = MakePopupNode<PopupOutOfEnergy>(canvas);
+  wk::Node* panel = p->BuildFrame({820, 940}, "Out of Lives");
+  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {350, 410}, 130, ui::colors::kRed,
+                                   "PopupOutOfEnergy/btnClose");
+  ui::MakeImage(panel, "heart", {0, 190}, {290, 290}, art::EmptyHeart());
+  ui::MakeText(panel, "zero", "0", {0, 180}, {200, 120}, 96, ui::colors::kGrey);
+  ui::MakeText(panel, "message", "No lives left!\nWatch a video for one more\nand play again.", {0, -50},
+               {720, 200}, 46, ui::colors::kInk);
+  p->btnWatchAds = ui::MakeButton(panel, "btnWatchAds", "    Play on", {0, -280}, {540, 160},
+                                  ui::colors::kGreen, "PopupOutOfEnergy/btnWatchAds", 62);
+  ui::MakeImage(p->btnWatchAds->node(), "ad", {-165, 8}, {110, 82}, art::AdIcon());
+  p->built_ = true;
+  return p;
+}
+
+void PopupOutOfEnergy::OnEnable() { Bind(true); }
+void PopupOutOfEnergy::OnDisable() { Bind(false); }
+
+void PopupOutOfEnergy::OnClickClose() {
+  Hide();
+  Loading::instance()->StartLoading(
+      [] {
+        BoardController::instance()->DeActiveBoard();
+        UIManager::instance()->Init();
+      },
+      nullptr);
+}
+
+void PopupOutOfEnergy::OnClickWatchAds() {
+  wk::Ref<PopupOutOfEnergy> self(this);
+  GameController::instance()->CheckInternet([self] {
+    if (!self || !self->isShown()) return;
+    AdsManager::ShowRewardVideo(
+        [self](int) {
+          if (!self || !self->node()->activeSelf()) return;
+          wk::DeviceLog::Info("Show Reward Ads");
+          PreData::CurEnergy(PreData::CurEnergy() + 1);
+          if (Timer::isInstanceAlive()) Timer::instance()->Refresh();
+          self->Hide();
+          Loading::instance()->StartLoading([] { ReloadAndStart(); },
+                                            [] { GameController::instance()->ChangeState(StateGame::PLAYING); });
+        },
+        "");
+  });
+}
+
+void PopupOutOfEnergy::Bind(bool bind) {
+  if (!built_) return;
+  if (bind && closeId_ == 0) {
+    wk::Ref<PopupOutOfEnergy> self(this);
+    closeId_ = btnClose->onClick.AddListener([self] {
+      if (self) self->OnClickClose();
+    });
+    watchId_ = btnWatchAds->onClick.AddListener([self] {
+      if (self) self->OnClickWatchAds();
+    });
+  } else if (!bind && closeId_ != 0) {
+    btnClose->onClick.RemoveListener(closeId_);
+    btnWatchAds->onClick.RemoveListener(watchId_);
+    closeId_ = watchId_ = 0;
+  }
+}
+
+}  // namespace whiskers
