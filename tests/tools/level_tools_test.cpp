@@ -1,0 +1,215 @@
+// The level tools: sketches, the whole-cell move model, the solver and the generator.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/board/level_tools.h"
+
+namespace whiskers {
+namespace {
+
+LevelData Sketch(const std::string& rows) {
+  std::string error;
+  auto l = LevelFromSketch(rows, 1, 60, &error);
+  EXPECT_TRUE(l) << error;
+  return l ? *l : LevelData{};
+}
+
+/// Taps cat 0 once and returns the board's cells as a sketch of kinds: "." empty, "w" cat body,
+/// "F" fruit, "A" arrow, "C" crab, "O" wool, "B" bone, "*" special fruit.
+std::string AfterTap(const std::string& rows, TapOutcome* out = nullptr, int tap = 0,
+                     SpecialFruitRule rule = SpecialFruitRule::Timed) {
+  SimBoard b = SimBoard::FromLevel(Sketch(rows));
+  TapOutcome o = b.Tap(tap, rule);
+  if (out) *out = o;
+  std::string s;
+  for (int r = 0; r < b.rows; ++r) {
+    for (int c = 0; c < b.cols; ++c) {
+      const SimCell& cell = b.cells[static_cast<size_t>(r * b.cols + c)];
+      const char* k = ".FwOBAC*";
+      s += k[static_cast<int>(cell.kind)];
+    }
+    s += r + 1 < b.rows ? "|" : "";
+  }
+  return s;
+}
+
+TEST(LevelSketch, ReadsAndWritesEveryToken) {
+  const std::string rows = "W1^ W2> W3v W4< S5^\nF9  *   O   B   .\nA^  A>  Av  A<  C\n";
+  LevelData l = Sketch(rows);
+  EXPECT_EQ(l.RowSize, 3);
+  EXPECT_EQ(l.ColSize, 5);
+  EXPECT_EQ(l.arrayData[4], (CellData{"W5_SPECIAL", 0}));
+  EXPECT_EQ(l.arrayData[1], (CellData{"W2", 1}));
+  EXPECT_EQ(l.arrayData[12], (CellData{"ARROW", 2}));
+  EXPECT_EQ(SketchOf(l), "W1^ W2> W3v W4< S5^\nF9  *   O   B   .\nA^  A>  Av  A<  C\n");
+  std::string error;
+  EXPECT_FALSE(LevelFromSketch("W1^ .\n.\n", 1, 60, &error));
+  EXPECT_NE(error.find("row 1"), std::string::npos);
+  EXPECT_FALSE(LevelFromSketch("W0^\n", 1, 60, &error));
+  EXPECT_FALSE(ParseSketchFile("W1^\n", &error)) << "cells before a level line";
+  auto file = ParseSketchFile("# two\nlevel 2 time 30\nW1>\n\nlevel 1 time 40\n.\n", &error);
+  ASSERT_TRUE(file) << error;
+  ASSERT_EQ(file->size(), 2u);
+  EXPECT_EQ((*file)[0].id, 2);
+  EXPECT_EQ((*file)[1].time, 40);
+}
+
+TEST(MoveModel, NormalCats) {
+  struct Case {
+    const char* name;
+    const char* board;
+    const char* after;
+    int steps;
+    bool left;
+  } cases[] = {
+      {"runs off at once", "W1> ", "", 0, true},
+      {"slides out over empty cells", "W1> . .", "...", 2, true},
+      {"stops at another cat", "W1> . W2<", ".ww", 1, false},
+      {"stops at an arrow", "W1> . A^", ".wA", 1, false},
+      {"stops at a crab", "W1> C", "wC", 0, false},
+      {"stops at fruit of another colour", "W1> F2", "wF", 0, false},
+      {"eats its own fruit and grows, then leaves", "W1> F1 .", "...", 2, true},
+      {"grown, its body stays behind when it stops", "W1> F1 . W2v", ".www", 2, false},
+      {"slides over wool and bone", "W1> O B", "...", 2, true},
+      {"never turns, even grown", "W1> F1 A^\n.  F1 .", "wwA|.F.", 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TapOutcome out;
+    std::string after = AfterTap(k.board, &out);
+    const std::string want = *k.after ? k.after : ".";
+    EXPECT_EQ(after.substr(0, want.size()), want);
+    EXPECT_EQ(out.steps, k.steps);
+    EXPECT_EQ(out.left, k.left);
+  }
+}
+
+TEST(MoveModel, SpecialCatsTurnOnlyIntoWhatTheyAccept) {
+  struct Case {
+    const char* name;
+    const char* board;
+    const char* after;
+    bool left;
+  } cases[] = {
+      {"no turn on the first step", "A^ .\nS1^ F1", "A.|wF", false},
+      {"turns clockwise first", ".  A^ .\nF1 .  F1\n.  S1^ .", ".A.|F..|...", true},
+      {"turns counter-clockwise when clockwise is closed", ".  A^ .\nF1 .  F2\n.  S1^ .", ".A.|..F|...", true},
+      {"never turns into an empty cell", "A^ .\n.  .\nS1^ .", "A.|w.|..", false},
+      {"straight on beats a turn", ".  .  .\nF1 .  F1\n.  S1^ .", "...|F.F|...", true},
+      {"its own body ahead: bump, no turn", ".  .  .\n.  W2v .\nF1 S1^ F1", "...|.w.|FwF", false},
+      {"turns into a bone", ".  A^ .\nB  .  .\n.  S1^ .", ".A.|...|...", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // In the body case the other cat is tapped first so that it stands in the way.
+    const std::string b = k.board;
+    const int tap = b.find("W2v") != std::string::npos ? 1 : 0;
+    TapOutcome out;
+    EXPECT_EQ(AfterTap(k.board, &out, tap), k.after);
+    EXPECT_EQ(out.left, k.left);
+  }
+}
+
+TEST(MoveModel, SpecialFruitTimedOrEaten) {
+  // Right before it, the cat eats it (the player waited for its colour); farther off it stops.
+  EXPECT_EQ(AfterTap("W1> * ."), "...");
+  EXPECT_EQ(AfterTap("W1> . * ."), ".w*.");
+  EXPECT_EQ(AfterTap("W1> . * .", nullptr, 0, SpecialFruitRule::EatAny), "....");
+}
+
+TEST(MoveModel, CrabsWalkAlongTheirRowAndTurnWhenBlocked) {
+  SimBoard b = SimBoard::FromLevel(Sketch(". C . F1\nW1^ . . ."));
+  const int crab = 1;
+  TapOutcome out = b.Tap(crab);
+  EXPECT_EQ(out.steps, 1) << "walks right to the fruit";
+  EXPECT_EQ(b.cells[2].kind, TypeCell::CRAB);
+  out = b.Tap(crab);
+  EXPECT_TRUE(out.turned);
+  EXPECT_EQ(out.steps, 2) << "blocked on the right: turns and walks left to the edge";
+  EXPECT_EQ(b.cells[0].kind, TypeCell::CRAB);
+  EXPECT_FALSE(b.Tap(0).left) << "now the crab stands in the cat's way";
+  SimBoard stuck = SimBoard::FromLevel(Sketch("F1 C F2"));
+  out = stuck.Tap(0);
+  EXPECT_TRUE(out.turned);
+  EXPECT_EQ(out.steps, 0);
+  EXPECT_TRUE(out.Changed());
+}
+
+TEST(Solver, FindsAShortestOrder) {
+  const SolveResult r = SolveLevel(Sketch(". W3^ .\nW1> W2^ .\n. . ."));
+  ASSERT_TRUE(r.solvable());
+  EXPECT_TRUE(r.shortest);
+  EXPECT_EQ(r.taps, (std::vector<int>{0, 2, 1}));
+}
+
+TEST(Solver, RecognisesLevelsThatCannotBeWon) {
+  struct Case {
+    const char* name;
+    const char* board;
+  } cases[] = {
+      {"two cats facing each other", "W1> W2<"},
+      {"a cat behind an arrow", "W1> A^"},
+      {"fruit nobody eats", "W1> F2"},
+      {"no cat at all", ". F1"},
+      {"a crab in a cat's row", "W1> C ."},
+  };
+  for (const Case& k : cases) EXPECT_EQ(SolveLevel(Sketch(k.board)).verdict, SolveResult::Verdict::Unsolvable) << k.name;
+}
+
+TEST(Solver, TapsTheCrabAsideWhenItMustAndCountsBones) {
+  const SolveResult r = SolveLevel(Sketch(". W1v .\n. C .\n. B ."));
+  ASSERT_TRUE(r.solvable());
+  EXPECT_EQ(r.taps, (std::vector<int>{1, 0}));
+  EXPECT_EQ(r.bones, 1);
+}
+
+TEST(Solver, SpecialFruitMustWorkBothWays) {
+  // Eaten, it makes the cat long enough to block its neighbour for good.
+  EXPECT_TRUE(SolveLevelRobust(Sketch("W1> * .")).solvable());
+  EXPECT_FALSE(SolveLevelRobust(Sketch("W1> . * A^")).solvable());
+}
+
+TEST(Solver, GivesUpAtItsLimitInsteadOfRunningOn) {
+  SolveOptions o;
+  o.breadthLimit = 3;
+  o.stateLimit = 3;
+  std::mt19937 rng(5);
+  GenerateOptions g;
+  g.rows = g.cols = 10;
+  g.cats = 25;
+  const SolveResult r = SolveLevel(GenerateLevel(g, rng), o);
+  EXPECT_NE(r.verdict, SolveResult::Verdict::Unsolvable);
+}
+
+TEST(Traps, CountsStatesThatCanNoLongerBeWon) {
+  // Tapping the red cat first parks it in the blue cat's column for good.
+  const TrapReport t = FindTraps(Sketch(". W2v .\nW1> F2 A^\n. . ."));
+  ASSERT_TRUE(t.complete);
+  EXPECT_GT(t.deadEnds, 0);
+  EXPECT_EQ(FindTraps(Sketch("W1> .")).deadEnds, 0);
+}
+
+TEST(Generator, LevelsAreSoundAndSolvableByConstruction) {
+  std::mt19937 rng(42);
+  for (int k = 0; k < 25; ++k) {
+    GenerateOptions o;
+    o.rows = 5 + k % 6;
+    o.cols = 4 + k % 5;
+    o.cats = 3 + k % 8;
+    o.fruit = k % 4;
+    o.obstacles = k % 3;
+    o.wool = k % 2;
+    o.bones = k % 2;
+    o.specialFruit = k % 2;
+    o.id = k + 1;
+    const LevelData l = GenerateLevel(o, rng);
+    SCOPED_TRACE(SketchOf(l));
+    EXPECT_EQ(ValidateLevel(l), std::vector<std::string>{});
+    EXPECT_EQ(l.id, k + 1);
+    EXPECT_TRUE(SolveLevelRobust(l).solvable());
+  }
+}
+
+}  // namespace
+}  // namespace whiskers
