@@ -54,6 +54,8 @@ GameController* GameController::Create(wk::Node* parent) {
 }
 
 void GameController::Start() {
+  // The pointer is a scene object of the in-game display; find it when the scene did not say.
+  if (!tutorial) tutorial = wk::World::Get().FindComponent<Tutorial>();
   wk::Platform::SetTargetFrameRate(targetFPS);
   BaseService::AdsUtils::LoadAndShowBannerCollapsible(true);
   InitIDUser();
