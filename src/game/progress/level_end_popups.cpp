@@ -70,8 +70,18 @@ void BuildLevelEndPopups(wk::Node* canvas) {
                                                        : PopupInternet::Create(canvas);
 }
 
+bool FreeEnergyRunning() {
+  if (!PreData::IsFreeEnergy()) return false;
+  if (Timer::isInstanceAlive() && Timer::instance()->isActiveAndEnabled())
+    return Timer::instance()->isFreeEnergy();
+  // The display is hidden: it saved the free time left and the instant when it was hidden.
+  float left = PreData::CDFreeEnergyTime();
+  if (auto savedAt = PreData::TimeGetFreeEnergy()) left -= static_cast<float>(std::max(0.0, SecondsSince(*savedAt)));
+  return left > 0;
+}
+
 void SpendOneEnergy() {
-  if (PreData::IsFreeEnergy()) return;
+  if (FreeEnergyRunning()) return;
   const int before = PreData::CurEnergy();
   const int maxEnergy = Timer::isInstanceAlive() ? Timer::instance()->maxEnergy : 5;
   PreData::CurEnergy(std::max(0, before - 1));

@@ -27,6 +27,10 @@ struct PopupSceneValues {
 /// handed over again rather than made twice.
 void BuildLevelEndPopups(wk::Node* canvas);
 
+/// A free-energy period is running now. The stored flag alone is not enough: the energy display
+/// ends a period only while it is shown, and a player can go from level to level past its end.
+bool FreeEnergyRunning();
+
 /// A lost or abandoned level: one energy less, never below 0, nothing during a free period.
 void SpendOneEnergy();
 

@@ -12,7 +12,7 @@ namespace whiskers {
 PopupAddEnergy* PopupAddEnergy::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupAddEnergy>(canvas);
   wk::Node* panel = p->BuildFrame({820, 900}, "More Lives");
-  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {350, 390}, 130, ui::colors::kRed,
+  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {375, 320}, 130, ui::colors::kRed,
                                    "PopupAddEnergy/btnClose");
   ui::MakeImage(panel, "heart", {0, 170}, {300, 300}, art::HeartPlus());
   ui::MakeText(panel, "message", "Watch a short video\nto get one life.", {0, -60}, {700, 150}, 48,

@@ -21,7 +21,7 @@ PopupLose* PopupLose::Create(wk::Node* canvas) {
   wk::Node* panel = p->BuildFrame({860, 1000}, "Level Failed");
   ui::MakeImage(panel, "cat", {-40, 170}, {300, 300}, art::CatFace(false));
   ui::MakeImage(panel, "heart", {170, 100}, {190, 190}, art::BrokenHeart());
-  ui::MakeText(panel, "lost", "-1", {250, 20}, {160, 90}, 64, ui::colors::kRed);
+  p->lostText_ = ui::MakeText(panel, "lost", "-1", {250, 20}, {160, 90}, 64, ui::colors::kRed);
   ui::MakeText(panel, "message", "Out of time! Try again?", {0, -60}, {720, 100}, 48, ui::colors::kInk);
   p->_btnReplay = ui::MakeButton(panel, "_btnReplay", "    Replay", {0, -210}, {520, 160},
                                  ui::colors::kGreen, "PopupLose/_btnReplay", 64);
@@ -37,6 +37,10 @@ PopupLose* PopupLose::Create(wk::Node* canvas) {
     if (self) self->OnClickHome();
   });
   return p;
+}
+
+void PopupLose::OnEnable() {
+  if (lostText_) lostText_->node()->SetActive(!FreeEnergyRunning());
 }
 
 void PopupLose::OnClickReplay() {

@@ -4,7 +4,8 @@
 
 namespace wk {
 class Button;
-}
+class Text;
+}  // namespace wk
 
 namespace whiskers {
 
@@ -16,11 +17,17 @@ class PopupLose : public Popup {
   /// Makes the popup under `canvas`, hidden, its buttons bound.
   static PopupLose* Create(wk::Node* canvas);
 
+  /// When shown: the "-1" by the broken heart only when the loss cost a life.
+  void OnEnable() override;
+
   /// Gated: hide, "TRY AGAIN!!!"; at 0 energy the out-of-energy popup, else the level again.
   /// Spends nothing (the loss did).
   void OnClickReplay();
   /// Gated: interstitial, then the replay event, hide and the home screen.
   void OnClickHome();
+
+ private:
+  wk::Text* lostText_ = nullptr;
 };
 
 }  // namespace whiskers

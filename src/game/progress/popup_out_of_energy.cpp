@@ -18,12 +18,12 @@ namespace whiskers {
 PopupOutOfEnergy* PopupOutOfEnergy::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupOutOfEnergy>(canvas);
   wk::Node* panel = p->BuildFrame({820, 940}, "Out of Lives");
-  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {350, 410}, 130, ui::colors::kRed,
+  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {375, 340}, 130, ui::colors::kRed,
                                    "PopupOutOfEnergy/btnClose");
   ui::MakeImage(panel, "heart", {0, 190}, {290, 290}, art::EmptyHeart());
   ui::MakeText(panel, "zero", "0", {0, 180}, {200, 120}, 96, ui::colors::kGrey);
-  ui::MakeText(panel, "message", "No lives left!\nWatch a video for one more\nand play again.", {0, -50},
-               {720, 200}, 46, ui::colors::kInk);
+  ui::MakeText(panel, "message", "No lives left!\nWatch a video for a life\nand play again.", {0, -50},
+               {740, 200}, 44, ui::colors::kInk);
   p->btnWatchAds = ui::MakeButton(panel, "btnWatchAds", "    Play on", {0, -280}, {540, 160},
                                   ui::colors::kGreen, "PopupOutOfEnergy/btnWatchAds", 62);
   ui::MakeImage(p->btnWatchAds->node(), "ad", {-165, 8}, {110, 82}, art::AdIcon());

@@ -18,7 +18,7 @@ namespace whiskers {
 PopupPause* PopupPause::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupPause>(canvas);
   wk::Node* panel = p->BuildFrame({820, 860}, "Paused");
-  p->_btnClose = ui::MakeIconButton(panel, "_btnClose", ui::CloseIcon(), {350, 370}, 130, ui::colors::kRed,
+  p->_btnClose = ui::MakeIconButton(panel, "_btnClose", ui::CloseIcon(), {375, 300}, 130, ui::colors::kRed,
                                     "PopupPause/_btnClose");
   ui::MakeText(panel, "message", "Take a breather.\nThe clock waits for you.", {0, 170}, {700, 160}, 46,
                ui::colors::kInk);
@@ -28,7 +28,7 @@ PopupPause* PopupPause::Create(wk::Node* canvas) {
   p->_btnHome = ui::MakeButton(panel, "_btnHome", "    Home", {0, -220}, {520, 160}, ui::colors::kBlue,
                                "PopupPause/_btnHome", 64);
   ui::MakeImage(p->_btnHome->node(), "icon", {-130, 8}, {84, 84}, art::HomeIcon());
-  ui::MakeText(panel, "cost", "Leaving costs one life", {0, -340}, {600, 70}, 36, ui::colors::kGrey);
+  p->costText_ = ui::MakeText(panel, "cost", "", {0, -340}, {640, 70}, 36, ui::colors::kGrey);
   wk::Ref<PopupPause> self(p);
   p->_btnClose->onClick.AddListener([self] {
     if (self) self->OnClickClose();
@@ -40,6 +40,10 @@ PopupPause* PopupPause::Create(wk::Node* canvas) {
     if (self) self->OnClickReplay();
   });
   return p;
+}
+
+void PopupPause::OnEnable() {
+  if (costText_) costText_->text = FreeEnergyRunning() ? "Lives are free right now" : "Going home costs one life";
 }
 
 void PopupPause::OnClickClose() {

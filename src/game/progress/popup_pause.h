@@ -5,7 +5,8 @@
 
 namespace wk {
 class Button;
-}
+class Text;
+}  // namespace wk
 
 namespace whiskers {
 
@@ -18,12 +19,18 @@ class PopupPause : public Popup {
   /// Makes the popup under `canvas`, hidden, its buttons bound.
   static PopupPause* Create(wk::Node* canvas);
 
+  /// When shown: tells whether leaving costs a life (not during a free period).
+  void OnEnable() override;
+
   /// Not gated: hide, PLAYING, and GameWin when no cat is left.
   void OnClickClose();
   /// Gated: interstitial, level-end and replay events as lost, hide, one energy, home.
   void OnClickHome();
   /// Gated: hide, the level again. Energy is neither tested nor spent.
   void OnClickReplay();
+
+ private:
+  wk::Text* costText_ = nullptr;
 };
 
 }  // namespace whiskers

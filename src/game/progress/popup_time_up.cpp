@@ -20,22 +20,22 @@ PopupTimeUp* PopupTimeUp::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupTimeUp>(canvas);
   p->timeCountDown = PopupSceneValues::Get().timeUpCountDown;
   wk::Node* panel = p->BuildFrame({860, 1060}, "Time's Up!");
-  const wk::Vec2 ring{0, 190};
-  ui::MakeImage(panel, "ring", ring, {380, 380}, art::RingTrack());
-  p->fill = ui::MakeImage(panel, "fill", ring, {380, 380}, art::RingFill());
+  const wk::Vec2 ring{0, 225};
+  ui::MakeImage(panel, "ring", ring, {330, 330}, art::RingTrack());
+  p->fill = ui::MakeImage(panel, "fill", ring, {330, 330}, art::RingFill());
   p->fill->fillMethod = wk::FillMethod::Radial360;
   p->fill->fillOrigin = 2;  // from the top, emptying the way a clock hand runs
   p->fill->fillClockwise = true;
-  ui::MakeImage(panel, "clock", {ring.x, ring.y + 6}, {240, 240}, art::ClockFace());
-  p->timeLabel_ = ui::MakeText(panel, "seconds", "5", {ring.x, ring.y - 150}, {140, 90}, 64);
+  ui::MakeImage(panel, "clock", {ring.x, ring.y + 6}, {210, 210}, art::ClockFace());
+  p->timeLabel_ = ui::MakeText(panel, "seconds", "5", {0, 8}, {140, 90}, 64);
   p->timeLabel_->outlineColor = wk::Color::RGB(0xB9502C);
   p->timeLabel_->outlineWidth = 4;
-  ui::MakeText(panel, "message", "Keep going with 30 more seconds?", {0, -60}, {720, 130}, 46,
+  ui::MakeText(panel, "message", "Keep going with 30 more seconds?", {0, -95}, {720, 130}, 46,
                ui::colors::kInk);
-  p->btnRevive = ui::MakeButton(panel, "btnRevive", "    +30s", {0, -220}, {520, 160}, ui::colors::kGreen,
+  p->btnRevive = ui::MakeButton(panel, "btnRevive", "    +30s", {0, -255}, {520, 160}, ui::colors::kGreen,
                                 "PopupTimeUp/btnRevive", 66);
   ui::MakeImage(p->btnRevive->node(), "ad", {-150, 8}, {110, 82}, art::AdIcon());
-  p->btnNoThanks = ui::MakeButton(panel, "btnNoThanks", "No, thanks", {0, -390}, {380, 120},
+  p->btnNoThanks = ui::MakeButton(panel, "btnNoThanks", "No, thanks", {0, -415}, {380, 120},
                                   ui::colors::kGrey, "PopupTimeUp/btnNoThanks", 48);
   p->built_ = true;
   return p;

@@ -28,7 +28,7 @@ void GrantCoins(int amount) {
 
 PopupWin* PopupWin::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupWin>(canvas);
-  wk::Node* panel = p->BuildFrame({880, 1080}, "Level Complete!");
+  wk::Node* panel = p->BuildFrame({880, 1080}, "Well Done!");
   wk::Image* rays = ui::MakeImage(panel, "rays", {0, 230}, {620, 620}, art::RaysTexture());
   wk::DOLocalRotate(rays->node(), -360, 12, wk::RotateMode::FastBeyond360)
       ->SetEase(wk::Ease::Linear)
@@ -48,7 +48,7 @@ PopupWin* PopupWin::Create(wk::Node* canvas) {
   ui::MakeImage(p->_btnX2Bonus->node(), "ad", {-175, 8}, {110, 82}, art::AdIcon());
   p->_btnContinue = ui::MakeButton(panel, "_btnContinue", "Continue", {0, -380}, {400, 130},
                                    ui::colors::kBlue, "PopupWin/_btnContinue", 54);
-  p->_btnNext = ui::MakeButton(panel, "_btnNext", "Next", {0, -260}, {520, 170}, ui::colors::kGreen,
+  p->_btnNext = ui::MakeButton(panel, "_btnNext", "Next", {0, -290}, {520, 170}, ui::colors::kGreen,
                                "PopupWin/_btnNext", 72);
   wk::Ref<PopupWin> self(p);
   p->_btnContinue->onClick.AddListener([self] {

@@ -31,7 +31,7 @@ PopupRateUs* PopupRateUs::Create(wk::Node* canvas) {
   p->androidStoreURL = v.androidStoreURL;
   if (!v.iosStoreURL.empty()) p->iosStoreURL = v.iosStoreURL;
   wk::Node* panel = p->BuildFrame({880, 900}, "Rate Us");
-  p->_btnClose = ui::MakeIconButton(panel, "_btnClose", ui::CloseIcon(), {370, 380}, 130, ui::colors::kRed,
+  p->_btnClose = ui::MakeIconButton(panel, "_btnClose", ui::CloseIcon(), {405, 320}, 130, ui::colors::kRed,
                                     "PopupRateUs/_btnClose");
   ui::MakeImage(panel, "cat", {0, 200}, {240, 240}, art::CatFace(true));
   ui::MakeText(panel, "message", "Enjoying Whiskers?\nTap a star to rate it.", {0, 10}, {720, 150}, 46,
