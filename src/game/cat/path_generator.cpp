@@ -192,6 +192,9 @@ Tracking PathGenerator::IsFruit(BaseCell* cell) {
 }
 
 void PathGenerator::AddCellToRoad(BaseCell* cell) {
+  // A special fruit's cycle would give the cell back its kind and picture a second later, under
+  // the cat: the cell is the cat's from now on.
+  if (auto* fruit = dynamic_cast<Fruit*>(cell)) fruit->StopFruitChange();
   cell->type = TypeCell::WORM;
   _road.push_back(cell);
 }
@@ -291,7 +294,8 @@ void PathGenerator::ClaimFruit(Vec2 headPosition) {
   BaseCell* cell = FindRoadCell(pathTile[static_cast<size_t>(i)].center);
   if (!cell) return;
   if (auto* fruit = dynamic_cast<Fruit*>(cell)) {
-    if (fruit->type == TypeCell::FRUITSPECIAL) fruit->StopFruitChange();
+    // Its kind is already WORM when the cat entered it, so the cycle is stopped whatever it says.
+    fruit->StopFruitChange();
     fruit->type = TypeCell::WORM;
     fruit->id = 0;
     fruit->UpdateSprite(nullptr);
