@@ -19,62 +19,198 @@ template <class T>
 std::string S(T v) { return std::to_string(v); }
 std::string Where(int r, int c) { return "cell (" + S(r) + ", " + S(c) + "): "; }
 
-struct ReadError {
-  std::string what;
+/// Streams the text straight into records: a level start reads the whole file again, and a
+/// document tree of a thousand levels costs several times the records themselves.
+/// The first fault in text order is kept; the rest of the text is still read so that a text
+/// that does not parse says so.
+class Reader {
+ public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  /// bareLevel: the text is one level record (the editor's form), not a whole file.
+  explicit Reader(bool bareLevel) : bare_(bareLevel) {}
+
+  Data data;
+  std::string fault;
+  std::string parseError;
+
+  bool null() { return Value(Kind::Null); }
+  bool boolean(bool) { return Value(Kind::Other); }
+  bool number_integer(number_integer_t v) { return Number(static_cast<double>(v), true, v); }
+  bool number_unsigned(number_unsigned_t v) {
+    return Number(static_cast<double>(v), true, v > static_cast<number_unsigned_t>(INT64_MAX) ? INT64_MAX : static_cast<long long>(v));
+  }
+  bool number_float(number_float_t v, const string_t&) { return Number(v, false, 0); }
+  bool string(string_t& v) {
+    text_ = &v;
+    return Value(Kind::String);
+  }
+  bool binary(binary_t&) { return Value(Kind::Other); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool key(string_t& k) {
+    if (skip_ == 0) key_ = k;
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    parseError = "does not parse (at byte " + std::to_string(position) + ")";
+    return false;
+  }
+
+  /// After the whole text: the faults only visible at the end.
+  void Finish() {
+    if (!fault.empty() || bare_) return;
+    if (!sawData_) Fail("has no \"data\" list");
+    else if (data.data.empty()) Fail("has an empty \"data\" list");
+  }
+
+ private:
+  enum class In { Root, Data, Level, Cells, Cell };
+  enum class Kind { Null, Number, String, Other, Object, Array };
+
+  bool Fail(std::string what) {
+    if (fault.empty()) fault = std::move(what);
+    return true;
+  }
+  std::string Where() const { return bare_ ? "" : "record " + std::to_string(data.data.size()) + ": "; }
+  LevelData& Level() { return data.data.back(); }
+
+  bool Number(double d, bool integral, long long v) {
+    number_ = d;
+    integral_ = integral;
+    integer_ = v;
+    return Value(Kind::Number);
+  }
+
+  /// A whole number for `key_`, or a fault.
+  int Int(Kind k) {
+    if (k == Kind::Null) return 0;
+    if (k == Kind::Number) {
+      if (integral_) {
+        if (integer_ < INT32_MIN || integer_ > INT32_MAX) {
+          Fail(Where() + "\"" + key_ + "\" is out of range");
+          return 0;
+        }
+        return static_cast<int>(integer_);
+      }
+      // A whole number written as 60.0 is still the number the designer meant.
+      if (number_ == static_cast<double>(static_cast<long long>(number_)) && number_ >= INT32_MIN &&
+          number_ <= INT32_MAX)
+        return static_cast<int>(number_);
+    }
+    Fail(Where() + "\"" + key_ + "\" is not a whole number");
+    return 0;
+  }
+
+  /// A value (a scalar, or the start of a container) in the current place. A container the
+  /// reader looks into reports its place through `opens`.
+  bool Value(Kind k, std::optional<In>* opens = nullptr) {
+    if (skip_ > 0 || !fault.empty()) return true;
+    if (stack_.empty()) {
+      if (bare_) {
+        if (k == Kind::Object) {
+          data.data.emplace_back();
+          return Enter(opens, In::Level);
+        }
+        return Fail("is not a record");
+      }
+      if (k == Kind::Object) return Enter(opens, In::Root);
+      return Fail("is not a record with a \"data\" list");
+    }
+    switch (stack_.back()) {
+      case In::Root:
+        if (key_ != "data") return true;
+        if (k == Kind::Null) return true;
+        if (k != Kind::Array) return Fail("has a \"data\" that is not a list");
+        sawData_ = true;
+        return Enter(opens, In::Data);
+      case In::Data:
+        data.data.emplace_back();
+        if (k != Kind::Object) return Fail(Where() + "is not a record");
+        return Enter(opens, In::Level);
+      case In::Level:
+        if (key_ == "id") Level().id = Int(k);
+        else if (key_ == "time") Level().time = Int(k);
+        else if (key_ == "RowSize") Level().RowSize = Int(k);
+        else if (key_ == "ColSize") Level().ColSize = Int(k);
+        else if (key_ == "arrayData") {
+          if (k == Kind::Null) return true;
+          if (k != Kind::Array) return Fail(Where() + "\"arrayData\" is not a list");
+          return Enter(opens, In::Cells);
+        }
+        return true;
+      case In::Cells:
+        if (k != Kind::Object) return Fail(Where() + "a cell is not a record");
+        Level().arrayData.emplace_back();
+        return Enter(opens, In::Cell);
+      case In::Cell:
+        if (key_ == "type") {
+          if (k == Kind::Null) return true;
+          if (k != Kind::String) return Fail(Where() + "a cell's \"type\" is not text");
+          Level().arrayData.back().type = *text_;
+        } else if (key_ == "dir") {
+          Level().arrayData.back().dir = Int(k);
+        }
+        return true;
+    }
+    return true;
+  }
+
+  bool Enter(std::optional<In>* opens, In place) {
+    if (opens) *opens = place;
+    return true;
+  }
+
+  bool Open(bool object) {
+    if (skip_ > 0 || !fault.empty()) {
+      ++skip_;
+      return true;
+    }
+    std::optional<In> place;
+    Value(object ? Kind::Object : Kind::Array, &place);
+    if (place && fault.empty()) {
+      stack_.push_back(*place);
+      key_.clear();
+    } else {
+      ++skip_;  // a container nobody reads, or the one that was refused
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    if (!stack_.empty()) stack_.pop_back();
+    return true;
+  }
+
+  bool bare_;
+  std::vector<In> stack_;
+  int skip_ = 0;
+  std::string key_;
+  string_t* text_ = nullptr;
+  double number_ = 0;
+  bool integral_ = false;
+  long long integer_ = 0;
+  bool sawData_ = false;
 };
 
-int ReadInt(const json& obj, const char* key, const std::string& where) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return 0;
-  if (it->is_number_integer()) {
-    const auto v = it->get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) throw ReadError{where + "\"" + key + "\" is out of range"};
-    return static_cast<int>(v);
+bool Read(std::string_view text, Reader& r) {
+  const bool ok = json::sax_parse(text.begin(), text.end(), &r);
+  if (!ok || !r.parseError.empty()) {
+    if (r.parseError.empty()) r.parseError = "does not parse";
+    return false;
   }
-  if (it->is_number_float()) {
-    // A whole number written as 60.0 is still the number the designer meant.
-    const double d = it->get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX)
-      return static_cast<int>(d);
-  }
-  throw ReadError{where + "\"" + key + "\" is not a whole number"};
-}
-
-CellData ReadCell(const json& j, const std::string& where) {
-  if (!j.is_object()) throw ReadError{where + "a cell is not a record"};
-  CellData cell;
-  if (auto it = j.find("type"); it != j.end() && !it->is_null()) {
-    if (!it->is_string()) throw ReadError{where + "a cell's \"type\" is not text"};
-    cell.type = it->get<std::string>();
-  }
-  cell.dir = ReadInt(j, "dir", where);
-  return cell;
-}
-
-LevelData ReadLevel(const json& j, const std::string& where) {
-  if (!j.is_object()) throw ReadError{where + "is not a record"};
-  LevelData level;
-  level.id = ReadInt(j, "id", where);
-  level.time = ReadInt(j, "time", where);
-  level.RowSize = ReadInt(j, "RowSize", where);
-  level.ColSize = ReadInt(j, "ColSize", where);
-  if (auto it = j.find("arrayData"); it != j.end() && !it->is_null()) {
-    if (!it->is_array()) throw ReadError{where + "\"arrayData\" is not a list"};
-    level.arrayData.reserve(it->size());
-    for (const json& c : *it) level.arrayData.push_back(ReadCell(c, where));
-  }
-  return level;
-}
-
-std::optional<json> ParseJson(std::string_view text, std::string* error) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    if (error) *error = "does not parse (at byte " + std::to_string(e.byte) + ")";
-  } catch (const json::exception&) {
-    if (error) *error = "does not parse";
-  }
-  return std::nullopt;
+  r.Finish();
+  return r.fault.empty();
 }
 
 ordered_json LevelJson(const LevelData& level) {
@@ -97,49 +233,25 @@ ordered_json LevelJson(const LevelData& level) {
 }  // namespace
 
 std::optional<Data> ParseData(std::string_view text, std::string* error) {
-  auto j = ParseJson(text, error);
-  if (!j) return std::nullopt;
-  if (!j->is_object()) {
-    if (error) *error = "is not a record with a \"data\" list";
+  Reader r(false);
+  if (!Read(text, r)) {
+    if (error) *error = r.parseError.empty() ? r.fault : r.parseError;
     return std::nullopt;
   }
-  auto it = j->find("data");
-  if (it == j->end() || it->is_null()) {
-    if (error) *error = "has no \"data\" list";
-    return std::nullopt;
-  }
-  if (!it->is_array()) {
-    if (error) *error = "has a \"data\" that is not a list";
-    return std::nullopt;
-  }
-  if (it->empty()) {
-    if (error) *error = "has an empty \"data\" list";
-    return std::nullopt;
-  }
-  Data d;
-  d.data.reserve(it->size());
-  try {
-    int n = 0;
-    for (const json& lj : *it) {
-      ++n;
-      d.data.push_back(ReadLevel(lj, "record " + std::to_string(n) + ": "));
-    }
-  } catch (const ReadError& e) {
-    if (error) *error = e.what;
-    return std::nullopt;
-  }
-  return d;
+  return std::move(r.data);
 }
 
 std::optional<LevelData> ParseLevelRecord(std::string_view text, std::string* error) {
-  auto j = ParseJson(text, error);
-  if (!j) return std::nullopt;
-  try {
-    return ReadLevel(*j, "");
-  } catch (const ReadError& e) {
-    if (error) *error = e.what;
+  Reader r(true);
+  if (!Read(text, r)) {
+    if (error) *error = r.parseError.empty() ? r.fault : r.parseError;
     return std::nullopt;
   }
+  if (r.data.data.empty()) {
+    if (error) *error = "is not a record";
+    return std::nullopt;
+  }
+  return std::move(r.data.data.front());
 }
 
 std::string DataToJson(const Data& d, int indent) {
