@@ -112,8 +112,9 @@ void PopupWin::CollectSequence(int amount) {
   StartFlyIn();
   wk::Ref<PopupWin> self(this);
   if (pending_) pending_->Kill();
-  if (PreData::CurLevel() == kRateLevel) {
-    PopupController::instance()->PURateUs()->AsignAction([self] {
+  PopupRateUs* rate = PreData::CurLevel() == kRateLevel ? PopupController::instance()->PURateUs() : nullptr;
+  if (rate) {
+    rate->AsignAction([self] {
       if (self) self->LoadNextLevel();
     });
     pending_ = wk::DelayedCall(kGrantDelay, [self, amount] {
