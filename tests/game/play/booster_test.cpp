@@ -1,0 +1,314 @@
+// The booster bar: turns and their stored counts, the four effects, the no-turns branch, the
+// unlock schedule with its claim presentation, and the hand-over to the tutorial pointer.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "play_fixture.h"
+
+namespace whiskers::testing {
+namespace {
+
+constexpr int kPlainLevel = 3;
+
+class BoosterTest : public PlayFixture {
+ protected:
+  /// Unlocks `type` with `turns` stored, then starts a plain level so the bar reloads.
+  void Give(TypeBooster type, int turns) {
+    PreData::SetBoosterUnlock(type);
+    PreData::NumBooster(type, turns);
+  }
+  Booster* Of(TypeBooster type) const {
+    for (Booster* b : boosters->arrBoosters)
+      if (b->type == type) return b;
+    return nullptr;
+  }
+  std::string PathOf(TypeBooster type) const {
+    for (int k = 0; k < 4; ++k)
+      if (Slot(k)->type == type) return "BoosterManager/arrBoosters/" + std::to_string(k);
+    return "";
+  }
+  /// Taps the lower cat (row 1): it eats its fruit, grows to two cells and bumps on the arrow.
+  void GrowLowerCat() {
+    Worm* cat = Cat(1, 0);
+    cat->OnMouseDown();
+    ASSERT_TRUE(RunUntil([&] { return Still(cat) && cat->CanUndo(); }, 5)) << "the lower cat did not grow";
+  }
+};
+
+TEST_F(BoosterTest, BarSlotsAreAddTimeShrinkMagicFreeze) {
+  const TypeBooster order[] = {TypeBooster::ADDTIME, TypeBooster::SHRINK, TypeBooster::MAGIC,
+                               TypeBooster::FREEZE};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(Slot(k)->type, order[k]);
+    EXPECT_EQ(boosters->GetBoosterIndex(k), Slot(k));
+  }
+  EXPECT_EQ(boosters->GetBoosterIndex(4), nullptr);
+}
+
+TEST_F(BoosterTest, LockedBoostersShowTheLockAndIgnorePresses) {
+  Give(TypeBooster::FREEZE, 3);
+  StartLevel(kPlainLevel);
+  for (Booster* b : boosters->arrBoosters) {
+    bool unlocked = b->type == TypeBooster::FREEZE;
+    EXPECT_EQ(b->btn->interactable, unlocked) << ToString(b->type);
+    EXPECT_EQ(b->iconLock->activeSelf(), !unlocked) << ToString(b->type);
+  }
+  EXPECT_EQ(Of(TypeBooster::FREEZE)->turnText->text, "3");
+  EXPECT_TRUE(Of(TypeBooster::FREEZE)->countTurn->activeSelf());
+  EXPECT_FALSE(wk::UiPaths::Press(PathOf(TypeBooster::MAGIC)));
+}
+
+TEST_F(BoosterTest, AddTimeSpendsATurnStoresItAndAddsThirtySecondsAfterTheBonus) {
+  Give(TypeBooster::ADDTIME, 3);
+  StartLevel(kPlainLevel);
+  Run(20.5f);
+  ASSERT_EQ(Clock(), "00:40");
+  Press(PathOf(TypeBooster::ADDTIME));
+  EXPECT_EQ(PreData::NumAddTime(), 2);
+  EXPECT_EQ(Of(TypeBooster::ADDTIME)->turnText->text, "2");
+  EXPECT_TRUE(ui->_textBonusTime->node()->activeSelf());
+  EXPECT_EQ(ui->_textBonusTime->text, "+30s");
+  // The second begun at 00:40 ends during the bonus; then the clock rests until it has flown in.
+  Run(2.2f);
+  EXPECT_EQ(Clock(), "01:09");
+  EXPECT_FALSE(game->isPauseTime);
+  EXPECT_FALSE(ui->_textBonusTime->node()->activeSelf());
+}
+
+struct TurnCase {
+  int start;
+  int add;
+  int expected;
+};
+
+class AddTurnTest : public BoosterTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(AddTurnTest, LimitIsCheckedBeforeAdding) {
+  const TurnCase& c = GetParam();
+  Give(TypeBooster::MAGIC, c.start);
+  StartLevel(kPlainLevel);
+  Booster* b = Of(TypeBooster::MAGIC);
+  b->AddTurn(c.add);
+  EXPECT_EQ(PreData::NumMagic(), c.expected);
+  EXPECT_EQ(b->numberOfTurn, c.expected);
+  EXPECT_EQ(b->turnText->text, std::to_string(c.expected));
+  EXPECT_EQ(b->countTurn->activeSelf(), c.expected > 0);
+  EXPECT_EQ(b->add->activeSelf(), c.expected == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, AddTurnTest,
+                         ::testing::Values(TurnCase{0, 2, 2}, TurnCase{4, 2, 6}, TurnCase{5, 2, 5},
+                                           TurnCase{7, 1, 7}, TurnCase{0, 0, 0}));
+
+TEST_F(BoosterTest, LastTurnSpentShowsTheAddSign) {
+  Give(TypeBooster::MAGIC, 1);
+  StartLevel(kPlainLevel);
+  Press(PathOf(TypeBooster::MAGIC));
+  Booster* b = Of(TypeBooster::MAGIC);
+  EXPECT_EQ(PreData::NumMagic(), 0);
+  EXPECT_FALSE(b->countTurn->activeSelf());
+  EXPECT_TRUE(b->add->activeSelf());
+}
+
+TEST_F(BoosterTest, NoTurnsPausesAndOpensTheOfferInsteadOfTheEffect) {
+  Give(TypeBooster::MAGIC, 0);
+  StartLevel(kPlainLevel);
+  const int colourBefore = board->prevRandom;
+  Press(PathOf(TypeBooster::MAGIC));
+  EXPECT_EQ(game->curState, StateGame::PAUSE);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupBooster(MAGIC)"), 1);
+  EXPECT_EQ(Booster::CurBooster.get(), Of(TypeBooster::MAGIC));
+  EXPECT_EQ(board->prevRandom, colourBefore);
+  EXPECT_EQ(PreData::NumMagic(), 0);
+  // The clock stands while the offer is open (after the second already begun).
+  Run(1.2f);
+  std::string held = Clock();
+  Run(3);
+  EXPECT_EQ(Clock(), held);
+}
+
+TEST_F(BoosterTest, ShrinkPullsBackOnlyTheGrownCatAndSpendsOneTurn) {
+  Give(TypeBooster::SHRINK, 2);
+  StartLevel(kPlainLevel);
+  GrowLowerCat();
+  Worm* grown = Cat(1, 0);
+  Worm* fresh = Cat(0, 0);
+  ASSERT_EQ(grown->CheckWormIsACell(), 2);
+  ASSERT_EQ(fresh->CheckWormIsACell(), 1);
+  Press(PathOf(TypeBooster::SHRINK));
+  EXPECT_EQ(PreData::NumShrink(), 1);
+  ASSERT_TRUE(RunUntil([&] { return Still(grown) && grown->CheckWormIsACell() == 1; }, 5));
+  EXPECT_EQ(fresh->CheckWormIsACell(), 1);
+  EXPECT_EQ(board->GetCell(1, 1)->type, TypeCell::NONE);
+}
+
+TEST_F(BoosterTest, ShrinkDoesNothingAndCostsNothingWhenNotAllowed) {
+  Give(TypeBooster::SHRINK, 2);
+  StartLevel(kPlainLevel);
+  // No cat covers more than one cell.
+  Press(PathOf(TypeBooster::SHRINK));
+  EXPECT_EQ(PreData::NumShrink(), 2);
+  // A grown cat, but another one is sliding.
+  GrowLowerCat();
+  Worm* runner = Cat(0, 0);
+  runner->OnMouseDown();
+  Frame();
+  ASSERT_TRUE(runner->_isMoving);
+  Press(PathOf(TypeBooster::SHRINK));
+  EXPECT_EQ(PreData::NumShrink(), 2);
+  EXPECT_EQ(Cat(1, 0)->CheckWormIsACell(), 2);
+}
+
+TEST_F(BoosterTest, MagicGivesEverythingOneColourNeverTheSameTwiceInARow) {
+  Give(TypeBooster::MAGIC, 5);
+  StartLevel(kPlainLevel);
+  std::set<int> seen;
+  int previous = board->prevRandom;
+  for (int i = 0; i < 5; ++i) {
+    Press(PathOf(TypeBooster::MAGIC));
+    const int colour = board->prevRandom;
+    ASSERT_GE(colour, 1);
+    ASSERT_LE(colour, 9);
+    EXPECT_NE(colour, previous) << "magic " << i;
+    previous = colour;
+    seen.insert(colour);
+    for (Worm* w : board->listWormCurrent) {
+      EXPECT_EQ(w->id, colour);
+      for (BaseCell* c : w->pathGenerator->_road) EXPECT_EQ(c->id, colour);
+    }
+    for (Fruit* f : board->listFruit)
+      if (f->type != TypeCell::NONE && f->type != TypeCell::WORM) {
+        EXPECT_EQ(f->GetID(), colour);
+      }
+  }
+  EXPECT_EQ(PreData::NumMagic(), 0);
+  EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(BoosterTest, MagicNeverRepeatsOverManyDraws) {
+  int previous = board->prevRandom;
+  for (int i = 0; i < 300; ++i) {
+    board->Magic();
+    ASSERT_NE(board->prevRandom, previous);
+    previous = board->prevRandom;
+  }
+}
+
+TEST_F(BoosterTest, FreezeCountsTheBegunSecondThenHoldsTheClockForTwentySeconds) {
+  Give(TypeBooster::FREEZE, 1);
+  StartLevel(kPlainLevel);
+  Run(45.5f);
+  ASSERT_EQ(Clock(), "00:15");
+  Press(PathOf(TypeBooster::FREEZE));
+  EXPECT_TRUE(game->isPauseTime);
+  EXPECT_EQ(PreData::NumFreeze(), 0);
+  EXPECT_TRUE(ui->freeze_effect->node()->activeSelf());
+  Run(1.2f);
+  EXPECT_EQ(Clock(), "00:14");
+  EXPECT_NEAR(ui->freeze_effect->color.a, 1, 1e-3);
+  EXPECT_TRUE(ui->_textTime->color == ui->colorFreeze);
+  Run(18.6f);  // 19.8 s into the freeze
+  EXPECT_EQ(Clock(), "00:14");
+  Run(0.3f);
+  EXPECT_FALSE(game->isPauseTime);
+  Run(1.2f);
+  EXPECT_EQ(Clock(), "00:13");
+  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+}
+
+TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
+  Give(TypeBooster::FREEZE, 1);
+  StartLevel(kPlainLevel);
+  Run(0.5f);
+  Press(PathOf(TypeBooster::FREEZE));
+  Run(2);
+  StartLevel(kPlainLevel);
+  EXPECT_FALSE(game->isPauseTime);
+  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+  Run(25);
+  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+}
+
+TEST_F(BoosterTest, ClaimAtLevelThreeUnlocksAddTimeWithTwoTurnsThenPointsAtIt) {
+  StartLevel(2);
+  EXPECT_TRUE(boosters->isClaiming());
+  EXPECT_EQ(game->curState, StateGame::PAUSE);
+  EXPECT_TRUE(boosters->mask->node()->activeSelf());
+  EXPECT_FALSE(boosters->btnClaim->node()->activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return boosters->btnClaim->node()->activeSelf(); }, 3));
+  EXPECT_NEAR(boosters->mask->color.a, 0.7f, 1e-3);
+  // The clock does not run during the presentation.
+  EXPECT_EQ(Clock(), "01:00");
+  Press("BoosterManager/btnClaim");
+  EXPECT_EQ(PreData::GetBoosterUnlock(TypeBooster::ADDTIME), 1);
+  ASSERT_TRUE(RunUntil([&] { return !boosters->isClaiming(); }, 2));
+  EXPECT_FALSE(boosters->mask->node()->activeSelf());
+  EXPECT_EQ(game->curState, StateGame::PLAYING);
+  EXPECT_EQ(PreData::NumAddTime(), 2);
+  EXPECT_EQ(Slot(0)->turnText->text, "2");
+  EXPECT_FALSE(Slot(0)->iconLock->activeSelf());
+  EXPECT_EQ(Slot(0)->node()->GetSiblingIndex(), 0);
+  // The pointer closes in on the new booster, which is held until the ring is in place.
+  EXPECT_TRUE(game->isTutorial);
+  EXPECT_EQ(game->tutorial->boosterSelected.get(), Slot(0));
+  EXPECT_FALSE(Slot(0)->btn->interactable);
+  ASSERT_TRUE(RunUntil([&] { return game->tutorial->isPointing(); }, 2));
+  EXPECT_TRUE(Slot(0)->btn->interactable);
+  // Other boosters and cats wait; the pointed booster works and ends the pointer.
+  Cat(0, 0)->OnMouseDown();
+  Frame();
+  EXPECT_FALSE(Cat(0, 0)->_isMoving);
+  Press("BoosterManager/arrBoosters/0");
+  EXPECT_FALSE(game->isTutorial);
+  EXPECT_EQ(PreData::NumAddTime(), 1);
+  EXPECT_TRUE(game->isPauseTime) << "the bonus animation holds the clock";
+
+  // Replaying the level shows no presentation.
+  StartLevel(2);
+  EXPECT_FALSE(boosters->isClaiming());
+  EXPECT_EQ(game->curState, StateGame::PLAYING);
+}
+
+TEST_F(BoosterTest, ClaimKeepsTurnsGivenBeforeTheUnlock) {
+  PreData::NumAddTime(1);  // from a daily reward, say, while still locked
+  StartLevel(2);
+  ASSERT_TRUE(RunUntil([&] { return boosters->btnClaim->node()->activeSelf(); }, 3));
+  Press("BoosterManager/btnClaim");
+  ASSERT_TRUE(RunUntil([&] { return !boosters->isClaiming(); }, 2));
+  EXPECT_EQ(PreData::NumAddTime(), 3);
+}
+
+TEST_F(BoosterTest, ClaimAtLevelSixPointsAtTheFirstCatThenAtShrink) {
+  StartLevel(5);
+  ASSERT_TRUE(RunUntil([&] { return boosters->btnClaim->node()->activeSelf(); }, 3));
+  Press("BoosterManager/btnClaim");
+  ASSERT_TRUE(RunUntil([&] { return !boosters->isClaiming(); }, 2));
+  EXPECT_EQ(PreData::NumShrink(), 2);
+  Worm* first = board->listWormInit.front();
+  ASSERT_TRUE(game->isTutorial);
+  EXPECT_EQ(game->tutorial->cellSelected.get(), first);
+  EXPECT_TRUE(game->tutorial->mask->activeSelf());
+  // The clock is held under the pointer.
+  Run(3);
+  EXPECT_EQ(Clock(), "01:00");
+  // Another cat is ignored; the pointed one moves and hands over to the shrink booster.
+  Worm* other = board->listWormInit.back();
+  other->OnMouseDown();
+  Frame();
+  EXPECT_FALSE(other->_isMoving);
+  first->OnMouseDown();
+  Frame();
+  EXPECT_TRUE(first->_isMoving);
+  ASSERT_TRUE(RunUntil([&] { return game->isTutorial && game->tutorial->boosterSelected.get() == Slot(1); }, 2));
+  EXPECT_EQ(game->tutorial->cellSelected.get(), nullptr);
+  EXPECT_FALSE(game->tutorial->mask->activeSelf());
+  // A tap on the cat the first pointer showed no longer answers the booster pointer.
+  first->OnMouseDown();
+  EXPECT_TRUE(game->isTutorial);
+}
+
+}  // namespace
+}  // namespace whiskers::testing
