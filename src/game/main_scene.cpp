@@ -4,15 +4,22 @@
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/board/camera_controller.h"
 #include "game/play/game_controller.h"
-#include "game/play/tutorial.h"
 #include "game/play/ui_game.h"
 #include "game/progress/level_end_popups.h"
+#include "game/screens/loading.h"
+#include "game/screens/popup_controller.h"
+#include "game/screens/popup_setting.h"
+#include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
+#include "game/screens/scene_loading.h"
 #include "game/screens/sound_manager.h"
+#include "game/screens/ui_home.h"
+#include "game/screens/ui_manager.h"
 
 namespace whiskers {
 namespace {
@@ -29,38 +36,55 @@ void ApplyLevelFile(const GameSetup& setup) {
   BoardController::instance()->LoadDataFromJson(*text, setup.levelsFile);
 }
 
+// Draw order on the canvas is sibling order: backdrop, in-game display (with the tutorial
+// pointer), home screen, coin counter, popups, warning banner, story. The curtain and the black
+// fade have canvases of their own in front.
+void BuildScreens(const GameSetup& setup) {
+  wk::World& world = wk::World::Get();
+  wk::Node* canvas = world.CreateNode("Canvas");
+  canvas->AddComponent<wk::Canvas>();
+  canvas->DontDestroyOnLoad();
+
+  UIGame* game = UIGame::Create(canvas);
+  UIHome* home = UIHome::Create(canvas);
+  UIManager* screens = UIManager::Create(canvas);
+
+  PopupController* popups = PopupController::instance();
+  popups->SetKeepAlive(true);
+  popups->popupSetting = PopupSetting::Create(canvas);
+  BuildLevelEndPopups(canvas);
+  popups->popupWarning = PopupWarning::Create(canvas);
+  popups->popupStory = PopupStory::Create(canvas);
+
+  Loading* curtain = Loading::Create();
+  curtain->SetKeepAlive(true);
+  screens->loading = curtain;
+  screens->uiHome = home;
+  screens->uiGame = game;
+  screens->uiHomeAnim = home->homeAnim;
+
+  GameController* gc = GameController::Create();
+  gc->SetKeepAlive(true);
+  if (setup.playLevel) gc->StartLevelDirect(*setup.playLevel);
+}
+
 }  // namespace
 
 void BuildMainScene(const GameSetup& setup) {
-  wk::World& world = wk::World::Get();
-  // Managers that outlive a reload of "Main" make themselves once and are kept alive.
+  // Everything of the main scene is kept alive, so a reload of "Main" (replay, next level)
+  // carries on into the level just started; only the board re-chooses its level file.
   if (!CameraController::isInstanceAlive()) CameraController::Create();
-  if (!SoundManager::isInstanceAlive()) SoundManager::Create();
+  if (!SoundManager::isInstanceAlive()) SoundManager::Create()->SetKeepAlive(true);
   if (!BoardController::isInstanceAlive()) {
     BoardController::Create();
     ApplyLevelFile(setup);
   }
-  if (!GameController::isInstanceAlive()) {
-    wk::Node* canvasNode = world.CreateNode("Canvas");
-    canvasNode->AddComponent<wk::Canvas>();
-    canvasNode->DontDestroyOnLoad();
-    UIGame::Create(canvasNode);
-    Tutorial::Create(canvasNode);
-    PopupWarning::Create(canvasNode);
-    BuildLevelEndPopups(canvasNode);
-    GameController* gc = GameController::Create();
-    if (setup.playLevel) gc->StartLevelDirect(*setup.playLevel);
-  }
+  if (!UIManager::isInstanceAlive()) BuildScreens(setup);
 }
 
 void RegisterGameScenes(const GameSetup& setup) {
   wk::World& world = wk::World::Get();
-  world.RegisterScene(kStartScene, [](wk::World& w) {
-    // Stand-in start-up screen until the real one lands: a short wait, then "Main".
-    wk::Node* n = w.CreateNode("SceneLoading");
-    (void)n;
-    w.LoadScene("Main");
-  });
+  world.RegisterScene(kStartScene, [](wk::World&) { SceneLoading::Create(); });
   world.RegisterScene("Main", [setup](wk::World&) { BuildMainScene(setup); });
 }
 

@@ -1,22 +1,40 @@
-// Thin popup owner: opens the popups that exist, records and logs the rest.
 #include "game/screens/popup_controller.h"
 
 #include <algorithm>
 
 #include "engine/log.h"
+#include "game/progress/popup_add_energy.h"
+#include "game/progress/popup_lose.h"
+#include "game/progress/popup_out_of_energy.h"
+#include "game/progress/popup_pause.h"
+#include "game/progress/popup_time_up.h"
+#include "game/progress/popup_win.h"
+#include "game/screens/popup.h"
+#include "game/screens/popup_setting.h"
+#include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/popup_internet.h"
+#include "game/services/popup_rate_us.h"
 
 namespace whiskers {
 
 namespace {
+
 std::string Flag(bool b) { return b ? "true" : "false"; }
+
+// Show when true, hide with no action when false.
+void Toggle(Popup* p, bool isShow) {
+  if (isShow) p->Show();
+  else p->Hide();
+}
+
 }  // namespace
 
-void PopupController::Record(const std::string& request) {
+bool PopupController::Ask(const std::string& request, bool built) {
   requests_.push_back(request);
-  wk::DeviceLog::Info("PopupController: " + request);
+  if (!built) wk::DeviceLog::Info("PopupController: " + request + ": no such popup in this scene");
+  return built;
 }
 
 int PopupController::CountRequests(const std::string& request) const {
@@ -25,48 +43,80 @@ int PopupController::CountRequests(const std::string& request) const {
 
 void PopupController::ShowPopupWin() {
   UIManager::instance()->ShowCoinUnder(true);
-  Record("ShowPopupWin");
+  if (Ask("ShowPopupWin", popupWin != nullptr)) popupWin->Show();
 }
 
-void PopupController::ShowPopupTimeUp(bool isShow) { Record("ShowPopupTimeUp(" + Flag(isShow) + ")"); }
-void PopupController::ShowPopupLose(bool isShow) { Record("ShowPopupLose(" + Flag(isShow) + ")"); }
-void PopupController::ShowPopupPause(bool isShow) { Record("ShowPopupPause(" + Flag(isShow) + ")"); }
-void PopupController::ShowPopupSetting(bool isShow) { Record("ShowPopupSetting(" + Flag(isShow) + ")"); }
+void PopupController::ShowPopupTimeUp(bool isShow) {
+  if (Ask("ShowPopupTimeUp(" + Flag(isShow) + ")", popupTimeUp != nullptr)) Toggle(popupTimeUp.get(), isShow);
+}
+
+void PopupController::ShowPopupLose(bool isShow) {
+  if (Ask("ShowPopupLose(" + Flag(isShow) + ")", popupLose != nullptr)) Toggle(popupLose.get(), isShow);
+}
+
+void PopupController::ShowPopupPause(bool isShow) {
+  if (Ask("ShowPopupPause(" + Flag(isShow) + ")", popupPause != nullptr)) Toggle(popupPause.get(), isShow);
+}
+
+void PopupController::ShowPopupSetting(bool isShow) {
+  if (Ask("ShowPopupSetting(" + Flag(isShow) + ")", popupSetting != nullptr)) Toggle(popupSetting.get(), isShow);
+}
 
 void PopupController::ShowPopupBooster(TypeBooster type) {
   UIManager::instance()->ShowCoinUnder(true);
-  Record("ShowPopupBooster(" + std::string(ToString(type)) + ")");
+  if (!Ask("ShowPopupBooster(" + std::string(ToString(type)) + ")", popupBooster != nullptr)) return;
+  if (loadBoosterClicked) loadBoosterClicked(type);
+  popupBooster->Show();
 }
 
-void PopupController::ShowPopupWool() { Record("ShowPopupWool"); }
+void PopupController::ShowPopupWool() {
+  if (Ask("ShowPopupWool", popupWool != nullptr)) popupWool->Show();
+}
 
 void PopupController::ShowPopupDaily() {
   UIManager::instance()->ShowCoinUnder(true);
-  Record("ShowPopupDaily");
+  if (Ask("ShowPopupDaily", popupDaily != nullptr)) popupDaily->Show();
 }
 
-void PopupController::ShowPopupStory() { Record("ShowPopupStory"); }
-void PopupController::ShowPopupOutOfEnergy() { Record("ShowPopupOutOfEnergy"); }
+void PopupController::ShowPopupStory() {
+  if (Ask("ShowPopupStory", popupStory != nullptr)) popupStory->ShowStory();
+}
+
+void PopupController::ShowPopupOutOfEnergy() {
+  if (Ask("ShowPopupOutOfEnergy", popupOutOfEnergy != nullptr)) popupOutOfEnergy->Show();
+}
 
 void PopupController::ShowPopupAddEnergy(std::function<void()> action) {
-  addEnergyAction_ = std::move(action);
-  Record("ShowPopupAddEnergy");
+  addEnergyAction_ = action;
+  if (!Ask("ShowPopupAddEnergy", popupAddEnergy != nullptr)) return;
+  popupAddEnergy->Show();
+  if (action) popupAddEnergy->OnWatchAdsComplete = [action = std::move(action)] { action(); };
+  else popupAddEnergy->OnWatchAdsComplete = nullptr;
 }
 
 void PopupController::ShowPopupWarning() {
-  Record("ShowPopupWarning");
-  PopupWarning* w = popupWarning;
-  if (!w) w = PopupWarning::isInstanceAlive() ? PopupWarning::instance() : PopupWarning::Create(nullptr);
-  popupWarning = w;
-  w->Show();
+  if (!popupWarning && PopupWarning::isInstanceAlive()) popupWarning = PopupWarning::instance();
+  if (Ask("ShowPopupWarning", popupWarning != nullptr)) {
+    popupWarning->Show();
+    return;
+  }
+  // No banner to show: the level still opens as a hard level, held for the banner's length.
+  PopupWarning::instance()->Show();
 }
 
-void PopupController::ShowPopUpInternet() { Record("ShowPopUpInternet"); }
-void PopupController::ShowPopUpRateUs() { Record("ShowPopUpRateUs"); }
+void PopupController::ShowPopUpInternet() {
+  if (Ask("ShowPopUpInternet", true)) PUInternet()->Show();
+}
+
+void PopupController::ShowPopUpRateUs() {
+  if (Ask("ShowPopUpRateUs", popupRateUs != nullptr)) popupRateUs->Show();
+}
+
+PopupRateUs* PopupController::PURateUs() { return popupRateUs.get(); }
 
 PopupInternet* PopupController::PUInternet() {
   if (!popupInternet) popupInternet = PopupInternet::instance();
-  return popupInternet;
+  return popupInternet.get();
 }
 
 }  // namespace whiskers

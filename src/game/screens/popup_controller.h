@@ -1,27 +1,54 @@
 // The owner of every popup and its show operations. Game code opens popups only through here.
 //
-// This is the first, thin form: the popups that exist so far (hard-level warning, no-connection)
-// are opened for real; every other show operation writes one device log line and is recorded in
-// `requests()` so the flows and their tests can see what was asked. The popups of the level end,
-// the booster offer, the daily reward and the other screens complete it.
+// The scene hands each popup to its reference below. A show operation whose popup the scene has
+// not built (yet) writes one device log line and does nothing else, so a flow keeps going
+// without it. Every operation, shown or not, is recorded in `requests()`, so the flows and
+// their tests can see what was asked.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/singleton.h"
 #include "game/play/type_booster.h"
 
 namespace whiskers {
 
+class Popup;
+class PopupAddEnergy;
 class PopupInternet;
+class PopupLose;
+class PopupOutOfEnergy;
+class PopupPause;
+class PopupRateUs;
+class PopupSetting;
+class PopupStory;
+class PopupTimeUp;
 class PopupWarning;
+class PopupWin;
 
 class PopupController : public wk::Singleton<PopupController> {
  public:
-  // --- scene: one reference per popup (null while that popup does not exist yet) ---
-  PopupWarning* popupWarning = nullptr;
-  PopupInternet* popupInternet = nullptr;
+  // --- scene: one reference per popup (null while that popup is not built) ---
+  wk::Ref<PopupSetting> popupSetting;
+  /// The daily calendar.
+  wk::Ref<Popup> popupDaily;
+  /// The booster offer; `loadBoosterClicked` fills it for a booster before it shows.
+  wk::Ref<Popup> popupBooster;
+  std::function<void(TypeBooster)> loadBoosterClicked;
+  wk::Ref<PopupTimeUp> popupTimeUp;
+  wk::Ref<PopupPause> popupPause;
+  wk::Ref<PopupLose> popupLose;
+  wk::Ref<PopupWin> popupWin;
+  /// The wool box (its Show is its own).
+  wk::Ref<Popup> popupWool;
+  wk::Ref<PopupStory> popupStory;
+  wk::Ref<PopupOutOfEnergy> popupOutOfEnergy;
+  wk::Ref<PopupAddEnergy> popupAddEnergy;
+  wk::Ref<PopupWarning> popupWarning;
+  wk::Ref<PopupInternet> popupInternet;
+  wk::Ref<PopupRateUs> popupRateUs;
 
   /// Coin counter to the top layer; the win popup.
   void ShowPopupWin();
@@ -32,16 +59,22 @@ class PopupController : public wk::Singleton<PopupController> {
   void ShowPopupSetting(bool isShow);
   /// Coin counter to the top layer; the offer for `type`.
   void ShowPopupBooster(TypeBooster type);
+  /// The wool box's own show.
   void ShowPopupWool();
+  /// Coin counter to the top layer; the daily calendar.
   void ShowPopupDaily();
+  /// Starts the story screen.
   void ShowPopupStory();
   void ShowPopupOutOfEnergy();
-  /// The add-energy popup; `action` (may be empty) runs after its ad.
+  /// Shows the add-energy popup, then keeps `action` (may be empty: then nothing) as what runs
+  /// after its ad.
   void ShowPopupAddEnergy(std::function<void()> action);
-  /// The hard-level warning banner.
+  /// Starts the hard-level warning banner.
   void ShowPopupWarning();
   void ShowPopUpInternet();
   void ShowPopUpRateUs();
+  /// The rating popup (null while not built).
+  PopupRateUs* PURateUs();
   /// The connectivity popup (made on first use when the scene has none). Never null.
   PopupInternet* PUInternet();
 
@@ -55,7 +88,8 @@ class PopupController : public wk::Singleton<PopupController> {
   const std::function<void()>& pendingAddEnergyAction() const { return addEnergyAction_; }
 
  private:
-  void Record(const std::string& request);
+  /// Records the request; false (with a log line) when `popup` is not built.
+  bool Ask(const std::string& request, bool built);
   std::vector<std::string> requests_;
   std::function<void()> addEnergyAction_;
 };

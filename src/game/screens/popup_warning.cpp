@@ -1,4 +1,3 @@
-// The hard-level warning banner.
 #include "game/screens/popup_warning.h"
 
 #include "engine/tween.h"
@@ -6,32 +5,40 @@
 #include "engine/ui_tween.h"
 #include "game/play/game_controller.h"
 #include "game/play/play_art.h"
-#include "game/play/ui_build.h"
+#include "game/screens/widgets.h"
 
 namespace whiskers {
 
+namespace {
+
+void Release() {
+  GameController::instance()->isPauseTime = false;
+  GameController::instance()->_isHardLevel = false;
+}
+
+}  // namespace
+
 PopupWarning* PopupWarning::Create(wk::Node* canvasParent) {
-  using namespace ui;
-  wk::Node* n = canvasParent ? canvasParent->CreateChild("PopupWarning") : wk::World::Get().CreateNode("PopupWarning");
+  wk::Node* n = ui::MakeRect(canvasParent, "PopupWarning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight});
   if (!wk::CanvasOf(n)) n->AddComponent<wk::Canvas>()->sortingOrder = 40;
   auto* p = n->AddComponent<PopupWarning>();
-  p->root_ = MakeNode(n, "root", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight});
-  p->mainGroup = p->root_->AddComponent<wk::CanvasGroup>();
-  // Not a popup that takes input: the board stays visible and taps are held by the flag.
+  p->root_ = n;
+  p->mainGroup = n->AddComponent<wk::CanvasGroup>();
+  // Not a popup that takes input: the board stays in view and its taps are held by the flag.
   p->mainGroup->blocksRaycasts = false;
-  p->warning = MakeImage(p->root_, "warning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight}, play_art::WarningGlow());
-  wk::Node* band = MakeImage(p->root_, "band", {0, 60}, {1080, 300}, play_art::WarningStrip())->node();
-  wk::Node* sign = MakeImage(p->root_, "sign", {0, 300}, {240, 218}, play_art::WarningSign())->node();
+  p->warning = ui::MakeImage(n, "warning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight}, play_art::WarningGlow());
+  wk::Node* band = ui::MakeImage(n, "band", {0, 60}, {1080, 300}, play_art::WarningStrip())->node();
+  wk::Node* sign = ui::MakeImage(n, "sign", {0, 300}, {240, 218}, play_art::WarningSign())->node();
   p->icon = sign->GetComponent<wk::Image>();
-  p->warningText = MakeText(band, "warningText", {0, 30}, {1000, 140}, "", 120, wk::Color::RGB(0xffd21a));
-  Outline(p->warningText, 7);
-  auto* sub = MakeText(band, "sub", {0, -70}, {1000, 70}, "Hard level ahead!", 56, wk::Color::White());
-  Outline(sub, 5);
+  p->warningText = ui::MakeText(band, "warningText", "", {0, 30}, {1000, 140}, 120, wk::Color::RGB(0xffd21a));
+  ui::Outline(p->warningText, wk::Color::Black(), 7);
+  wk::Text* sub = ui::MakeText(band, "sub", "Hard level ahead!", {0, -70}, {1000, 70}, 56);
+  ui::Outline(sub, wk::Color::Black(), 5);
   p->arrBanner = {band, sign};
   p->arrStartPos = {{-1300, 60}, {0, 1200}};
   p->arrEndPos = {{0, 60}, {0, 300}};
-  p->root_->SetActive(false);
   wk::UiPaths::Register("PopupWarning/warningText", p->warningText->node());
+  n->SetActive(false);
   return p;
 }
 
@@ -41,10 +48,7 @@ void PopupWarning::Show() {
   GameController::instance()->isPauseTime = true;
   if (!root_ || !mainGroup || !warningText) {
     // Nothing to show: keep the banner's length so the level opens the same way.
-    wk::DelayedCall(3.6f, [] {
-      GameController::instance()->isPauseTime = false;
-      GameController::instance()->_isHardLevel = false;
-    }, false)->SetLink(this);
+    wk::DelayedCall(3.6f, [] { Release(); }, false)->SetLink(this);
     return;
   }
   wk::DOKill(mainGroup);
@@ -80,19 +84,15 @@ void PopupWarning::Show() {
 }
 
 void PopupWarning::Hide() {
-  auto release = [] {
-    GameController::instance()->isPauseTime = false;
-    GameController::instance()->_isHardLevel = false;
-  };
   if (!root_ || !mainGroup) {
-    release();
+    Release();
     return;
   }
   wk::DOKill(mainGroup);
   mainGroup->alpha = 1;
-  wk::DOFade(mainGroup, 0, timeShow)->SetEase(wk::Ease::Linear)->OnComplete([this, release] {
+  wk::DOFade(mainGroup, 0, timeShow)->SetEase(wk::Ease::Linear)->OnComplete([this] {
     root_->SetActive(false);
-    release();
+    Release();
   });
 }
 

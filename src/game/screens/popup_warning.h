@@ -33,7 +33,7 @@ class PopupWarning : public wk::Singleton<PopupWarning> {
   std::vector<wk::Vec2> arrStartPos;
   std::vector<wk::Vec2> arrEndPos;
 
-  /// Makes the banner under a canvas node, hidden.
+  /// Makes the banner under a canvas node (its own canvas in front when null), hidden.
   static PopupWarning* Create(wk::Node* canvasParent);
 
   /// Holds the clock and plays the banner (about 3.6 s), then Hide.
@@ -43,6 +43,7 @@ class PopupWarning : public wk::Singleton<PopupWarning> {
   bool isShown() const;
 
  private:
+  // The node shown and hidden: the component's own (it registered while active).
   wk::Node* root_ = nullptr;
 };
 

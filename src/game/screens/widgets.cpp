@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/paint.h"
+#include "game/screens/jelly_button.h"
 
 namespace whiskers::ui {
 namespace {
@@ -53,6 +54,7 @@ wk::Button* MakeButton(wk::Node* parent, const std::string& name, const std::str
   wk::Image* img = MakeImage(parent, name, pos, size, ButtonTexture(color));
   img->raycastTarget = true;
   auto* b = img->node()->AddComponent<wk::Button>();
+  img->node()->AddComponent<JellyButton>();
   if (!label.empty()) {
     wk::Text* t = MakeText(img->node(), "Label", label, {0, 6}, size, fontSize);
     t->outlineColor = Darker(color, 0.55f);
@@ -67,9 +69,25 @@ wk::Button* MakeIconButton(wk::Node* parent, const std::string& name, wk::Textur
   wk::Image* img = MakeImage(parent, name, pos, {diameter, diameter}, DiscTexture(color));
   img->raycastTarget = true;
   auto* b = img->node()->AddComponent<wk::Button>();
+  img->node()->AddComponent<JellyButton>();
   if (icon) MakeImage(img->node(), "Icon", {0, 2}, {diameter * 0.55f, diameter * 0.55f}, icon);
   if (!path.empty()) wk::UiPaths::Register(path, img->node());
   return b;
+}
+
+wk::Button* MakeSpriteButton(wk::Node* parent, const std::string& name, wk::TexturePtr sprite,
+                             wk::Vec2 pos, wk::Vec2 size, const std::string& path) {
+  wk::Image* img = MakeImage(parent, name, pos, size, std::move(sprite));
+  img->raycastTarget = true;
+  auto* b = img->node()->AddComponent<wk::Button>();
+  img->node()->AddComponent<JellyButton>();
+  if (!path.empty()) wk::UiPaths::Register(path, img->node());
+  return b;
+}
+
+void Outline(wk::Text* t, wk::Color color, float width) {
+  t->outlineColor = color;
+  t->outlineWidth = width;
 }
 
 wk::TexturePtr PanelTexture() {

@@ -39,6 +39,13 @@ wk::Button* MakeButton(wk::Node* parent, const std::string& name, const std::str
 /// A round icon button (close, pause, settings): `icon` drawn on a coloured disc.
 wk::Button* MakeIconButton(wk::Node* parent, const std::string& name, wk::TexturePtr icon,
                            wk::Vec2 pos, float diameter, wk::Color color, const std::string& path);
+/// A button that is just a picture.
+wk::Button* MakeSpriteButton(wk::Node* parent, const std::string& name, wk::TexturePtr sprite,
+                             wk::Vec2 pos, wk::Vec2 size, const std::string& path);
+/// Gives a text the game's outline.
+void Outline(wk::Text* t, wk::Color color, float width = 4);
+
+// Every button made here is a JellyButton: it squashes while pressed and clicks.
 
 // --- shared art (made once, cached) ---
 wk::TexturePtr PanelTexture();             ///< cream rounded panel with a soft edge and shadow

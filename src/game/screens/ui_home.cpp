@@ -1,0 +1,210 @@
+#include "game/screens/ui_home.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/skeleton.h"
+#include "engine/ui.h"
+#include "game/play/booster_manager.h"
+#include "game/play/game_controller.h"
+#include "game/progress/pre_data.h"
+#include "game/progress/timer.h"
+#include "game/screens/home_scene.h"
+#include "game/screens/jelly_button.h"
+#include "game/screens/loading.h"
+#include "game/screens/popup_controller.h"
+#include "game/screens/screen_art.h"
+#include "game/screens/sound_manager.h"
+#include "game/screens/ui_manager.h"
+#include "game/screens/widgets.h"
+
+namespace whiskers {
+
+namespace {
+
+constexpr float kTopY = 846;
+
+wk::Text* Label(wk::Node* parent, const std::string& name, const std::string& text, wk::Vec2 pos,
+                wk::Vec2 size, float fontSize, wk::Color outline, float outlineWidth = 4) {
+  wk::Text* t = ui::MakeText(parent, name, text, pos, size, fontSize);
+  t->outlineColor = outline;
+  t->outlineWidth = outlineWidth;
+  return t;
+}
+
+// The energy display: a heart with the count, the countdown or "Full", the add button at 0 and
+// the infinity heart of a free period. The Timer on it runs while the home screen is shown.
+void BuildEnergy(wk::Node* home) {
+  wk::Node* panel = ui::MakeRect(home, "energy", {120, kTopY}, {360, 110});
+  panel->SetActive(false);  // the Timer reads its fields when it first wakes
+  ui::MakeImage(panel, "pill", {10, 0}, {330, 100}, screen_art::CounterPill());
+  wk::Image* heart = ui::MakeImage(panel, "heart", {-140, 4}, {130, 130}, ui::HeartTexture());
+  wk::Text* count = Label(heart->node(), "energyText", "5", {0, 4}, {110, 80}, 58, wk::Color::RGB(0xA1202B));
+  wk::Image* infinity = ui::MakeImage(panel, "heartInfinity", {-140, 4}, {130, 130}, screen_art::InfinityHeart());
+  wk::Text* time = Label(panel, "timeText", "Full", {30, 2}, {200, 80}, 50, wk::Color::RGB(0x2A1A45));
+  wk::Button* add = ui::MakeSpriteButton(panel, "btnAdd", screen_art::PlusButton(), {150, 0}, {84, 84},
+                                         "Timer/btnAdd");
+  infinity->node()->SetActive(false);
+  add->node()->SetActive(false);
+
+  auto* timer = panel->AddComponent<Timer>();
+  timer->energyText = count;
+  timer->timeText = time;
+  timer->btnAdd = add;
+  timer->heartInfinity = infinity->node();
+  wk::UiPaths::Register("Timer/energyText", count->node());
+  wk::UiPaths::Register("Timer/timeText", time->node());
+  panel->SetActive(true);
+}
+
+}  // namespace
+
+UIHome* UIHome::Create(wk::Node* canvas) {
+  wk::Node* n = ui::MakeRect(canvas, "UIHome", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight});
+  auto* h = n->AddComponent<UIHome>();
+
+  // Title.
+  wk::Node* logo = ui::MakeImage(n, "logo", {0, 560}, {860, 287}, screen_art::LogoPlate())->node();
+  Label(logo, "title", "Whiskers", {0, -6}, {700, 150}, 118, wk::Color::RGB(0xB9502C), 6);
+
+  // The home scene: cats on a cushion and a fish bowl.
+  h->homeAnim = BuildHomeScene(n, {0, 40});
+
+  // Play.
+  h->_btnPlay = ui::MakeSpriteButton(n, "_btnPlay", screen_art::PlayButton(), {0, -560}, {640, 220},
+                                     "UIHome/_btnPlay");
+  wk::Node* play = h->_btnPlay->node();
+  wk::Node* shine = ui::MakeImage(play, "lightSweep", {-250, 10}, {110, 180}, screen_art::LightStrip())->node();
+  h->_textLevel = Label(play, "_textLevel", "Level 1", {0, 12}, {560, 150}, 96, wk::Color::RGB(0x1F7A2E), 6);
+  auto* jelly = play->GetComponent<JellyButton>();
+  jelly->lightSweep = shine;
+  jelly->scaleFrequently = true;
+  jelly->targetScale = {1.07f, 1.07f};
+  jelly->delayScale = 1.2f;
+  jelly->Setup();
+  wk::UiPaths::Register("UIHome/_textLevel", h->_textLevel->node());
+  Label(n, "hint", "Tap a cat to send it on its way!", {0, -740}, {900, 70}, 44, wk::Color::RGB(0x7A4B2A), 3);
+
+  // Settings, top right.
+  h->_btnSetting = ui::MakeIconButton(n, "_btnSetting", screen_art::GearIcon(), {440, kTopY}, 130,
+                                      wk::Color::RGB(0x8E6BE8), "UIHome/_btnSetting");
+
+  // Daily reward, on the left, with its badge.
+  h->_btnDailyReward = ui::MakeIconButton(n, "_btnDailyReward", nullptr, {-420, 660}, 160,
+                                          wk::Color::RGB(0xFFA935), "UIHome/_btnDailyReward");
+  ui::MakeImage(h->_btnDailyReward->node(), "icon", {0, 8}, {112, 112}, screen_art::GiftIcon());
+  Label(h->_btnDailyReward->node(), "caption", "Daily", {0, -92}, {200, 60}, 44, wk::Color::RGB(0xB4650F));
+  h->noticeClaim = ui::MakeImage(h->_btnDailyReward->node(), "noticeClaim", {56, 56}, {64, 64},
+                                 screen_art::NoticeBadge())->node();
+  wk::UiPaths::Register("UIHome/noticeClaim", h->noticeClaim);
+
+  BuildEnergy(n);
+  h->built_ = true;
+  n->SetActive(false);
+  return h;
+}
+
+void UIHome::Start() {
+  if (bound_) return;
+  bound_ = true;
+  if (_btnPlay) _btnPlay->onClick.AddListener([this] { OnClickPlay(); });
+  if (_btnSetting) _btnSetting->onClick.AddListener([this] { OnClickSetting(); });
+  if (_btnDailyReward) _btnDailyReward->onClick.AddListener([this] { OnClickDailyReward(); });
+}
+
+void UIHome::OnEnable() {
+  if (!built_) return;
+  UpdateTextLevel();
+  CheckClaimed();
+  wk::DeviceLog::Info(std::to_string(PreData::CurLevel()));
+}
+
+void UIHome::OnApplicationPause(bool paused) {
+  if (!paused && isShown()) CheckClaimed();
+}
+
+void UIHome::Show(bool show) { node()->SetActive(show); }
+
+bool UIHome::isShown() const { return node()->activeInHierarchy(); }
+
+void UIHome::UpdateTextLevel() {
+  if (_textLevel) _textLevel->text = "Level " + std::to_string(PreData::CurLevel() + 1);
+}
+
+std::optional<int> UIHome::CompareClaimDate() {
+  const auto last = PreData::TimeGetReward();
+  if (!last) return std::nullopt;
+  const auto today = std::chrono::floor<std::chrono::days>(LocalNow());
+  const auto lastDay = std::chrono::floor<std::chrono::days>(*last);
+  return today > lastDay ? 1 : (today == lastDay ? 0 : -1);
+}
+
+void UIHome::ResetReward() {
+  const auto cmp = CompareClaimDate();
+  if (cmp && *cmp != 0 && PreData::DayClaimed() == 7) {
+    PreData::RewardDay(0);
+    PreData::DayClaimed(0);
+  }
+}
+
+bool UIHome::HasClaimedToday() {
+  const auto last = PreData::TimeGetReward();
+  if (!last) return false;
+  const int cmp = *CompareClaimDate();
+  wk::DeviceLog::Info("result: " + std::to_string(cmp));
+  wk::DeviceLog::Info("CurDate" + FormatTextDate(LocalNow()));
+  wk::DeviceLog::Info("LastDate" + FormatTextDate(*last));
+  return cmp == 0;
+}
+
+void UIHome::CheckClaimed() {
+  ResetReward();
+  ShowNoticeClaim(!HasClaimedToday());
+}
+
+void UIHome::ShowNoticeClaim(bool show) {
+  if (noticeClaim) noticeClaim->SetActive(show);
+}
+
+void UIHome::LoadGame() {
+  wk::Ref<UIHome> self(this);
+  Loading::instance()->StartLoading(
+      [self] {
+        if (self) self->Show(false);
+        UIManager::instance()->ShowUIGame(true);
+        UIManager::instance()->ShowUIHome(false);
+        GameController::instance()->GameStart();
+        SoundManager::instance()->PlayMusic(TypeSound::GAMEPLAY, 0.7f);
+        BoosterManager::instance()->CheckUnlockBoosters();
+      },
+      [] {
+        GameController::instance()->ChangeState(StateGame::PLAYING);
+        BoosterManager::instance()->ShowBooster();
+      });
+}
+
+void UIHome::OnClickPlay() {
+  wk::Ref<UIHome> self(this);
+  GameController::instance()->CheckInternet([self] {
+    if (!self) return;
+    if (PreData::CurEnergy() > 0) {
+      self->LoadGame();
+      return;
+    }
+    // The ad lets this one level start with the count still at 0.
+    PopupController::instance()->ShowPopupAddEnergy([self] {
+      if (self) self->LoadGame();
+    });
+  });
+}
+
+void UIHome::OnClickSetting() {
+  GameController::instance()->CheckInternet([] { PopupController::instance()->ShowPopupSetting(true); });
+}
+
+void UIHome::OnClickDailyReward() {
+  GameController::instance()->CheckInternet([] { PopupController::instance()->ShowPopupDaily(); });
+}
+
+}  // namespace whiskers
