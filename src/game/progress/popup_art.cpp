@@ -13,15 +13,14 @@ using wk::Fill;
 using wk::Image32;
 using wk::Vec2;
 
-std::vector<Vec2> HeartPoints(Vec2 c, float s) {
-  std::vector<Vec2> pts;
-  for (int i = 0; i < 72; ++i) {
-    const float t = static_cast<float>(i) / 72 * 2 * wk::kPi;
-    const float x = 16 * std::pow(std::sin(t), 3.0f);
-    const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-    pts.push_back({c.x + x * s, c.y - y * s});
-  }
-  return pts;
+// A heart as a square standing on its corner with a disc on each upper side: cheap to paint
+// exactly. `c` is the middle of the shape, `a` the square's side.
+void HeartShape(Image32& im, Vec2 c, float a, const Fill& f, wk::BlendMode m = wk::BlendMode::Over) {
+  const float h = a / std::sqrt(2.0f);
+  const Vec2 mid{c.x, c.y + 0.2f * a};
+  im.FillPolygon({{mid.x, mid.y - h}, {mid.x + h, mid.y}, {mid.x, mid.y + h}, {mid.x - h, mid.y}}, f, m);
+  im.FillCircle({mid.x - h / 2, mid.y - h / 2}, a / 2, f, m);
+  im.FillCircle({mid.x + h / 2, mid.y - h / 2}, a / 2, f, m);
 }
 
 std::vector<Vec2> Arc(Vec2 c, float r, float fromDeg, float toDeg, int n = 32) {
@@ -33,14 +32,11 @@ std::vector<Vec2> Arc(Vec2 c, float r, float fromDeg, float toDeg, int n = 32) {
   return pts;
 }
 
-void Heart(Image32& im, Vec2 c, float s) {
-  auto pts = HeartPoints(c, s);
-  auto shadow = pts;
-  for (auto& p : shadow) p.y += s * 1.6f;
-  im.FillPolygon(shadow, Color::RGB(0xB8323A));
-  im.FillPolygon(pts, Fill::Radial({c.x - 5 * s, c.y - 6 * s}, 26 * s, Color::RGB(0xFF8A94),
-                                   Color::RGB(0xF2434F)));
-  im.FillEllipse({c.x - 7 * s, c.y - 6 * s}, {3.6f * s, 2.4f * s}, Color{1, 1, 1, 0.6f});
+void Heart(Image32& im, Vec2 c, float a) {
+  HeartShape(im, {c.x, c.y + a * 0.06f}, a, Color::RGB(0xB8323A));
+  HeartShape(im, c, a, Fill::Radial({c.x - a * 0.4f, c.y - a * 0.45f}, a * 1.5f, Color::RGB(0xFF8A94),
+                                    Color::RGB(0xF2434F)));
+  im.FillEllipse({c.x - a * 0.45f, c.y - a * 0.38f}, {a * 0.16f, a * 0.1f}, Color{1, 1, 1, 0.6f});
 }
 
 }  // namespace
@@ -104,7 +100,7 @@ wk::TexturePtr RingFill() {
 wk::TexturePtr BrokenHeart() {
   static wk::TexturePtr tex = [] {
     Image32 whole(256, 256);
-    Heart(whole, {128, 124}, 7);
+    Heart(whole, {128, 118}, 118);
     // Cut along a zigzag crack and pull the halves apart.
     const std::vector<Vec2> crack{{128, 0}, {128, 40}, {112, 90}, {140, 130}, {116, 175}, {128, 240}, {128, 256}};
     std::vector<Vec2> rightSide = crack, leftSide = crack;
@@ -126,7 +122,7 @@ wk::TexturePtr BrokenHeart() {
 wk::TexturePtr HeartPlus() {
   static wk::TexturePtr tex = [] {
     Image32 im(256, 256);
-    Heart(im, {120, 124}, 7);
+    Heart(im, {120, 118}, 118);
     im.FillCircle({196, 190}, 46, Color::RGB(0x3E9C4C));
     im.FillCircle({196, 186}, 46, Color::RGB(0x5CC96B));
     im.StrokePolyline({{196, 164}, {196, 208}}, 16, Color::White());
@@ -139,10 +135,8 @@ wk::TexturePtr HeartPlus() {
 wk::TexturePtr EmptyHeart() {
   static wk::TexturePtr tex = [] {
     Image32 im(256, 256);
-    auto pts = HeartPoints({128, 124}, 7);
-    im.FillPolygon(pts, Color::RGB(0xC9B9AC));
-    auto inner = HeartPoints({128, 128}, 5.6f);
-    im.FillPolygon(inner, Color::RGB(0xEFE5DA));
+    HeartShape(im, {128, 118}, 122, Color::RGB(0xC9B9AC));
+    HeartShape(im, {128, 120}, 96, Color::RGB(0xEFE5DA));
     return im.ToTexture();
   }();
   return tex;
@@ -153,9 +147,9 @@ wk::TexturePtr WifiOffIcon() {
     Image32 im(256, 256);
     const Vec2 c{128, 196};
     const Color ink = Color::RGB(0x7E8AA6);
-    im.StrokePolyline(Arc(c, 150, 45, 135), 22, ink);
-    im.StrokePolyline(Arc(c, 102, 45, 135), 22, ink);
-    im.StrokePolyline(Arc(c, 54, 45, 135), 22, ink);
+    im.StrokePolyline(Arc(c, 150, 45, 135, 14), 22, ink);
+    im.StrokePolyline(Arc(c, 102, 45, 135, 10), 22, ink);
+    im.StrokePolyline(Arc(c, 54, 45, 135, 6), 22, ink);
     im.FillCircle(c, 16, ink);
     im.StrokePolyline({{48, 36}, {214, 214}}, 30, Color::White(), wk::BlendMode::Erase);
     im.StrokePolyline({{52, 40}, {208, 208}}, 18, Color::RGB(0xF0605D));
@@ -191,7 +185,7 @@ wk::TexturePtr HomeIcon() {
 wk::TexturePtr ReplayIcon() {
   static wk::TexturePtr tex = [] {
     Image32 im(128, 128);
-    im.StrokePolyline(Arc({64, 68}, 40, 100, 380, 40), 16, Color::White());
+    im.StrokePolyline(Arc({64, 68}, 40, 100, 380, 20), 16, Color::White());
     im.FillPolygon({{14, 40}, {52, 18}, {50, 62}}, Color::White());
     return im.ToTexture();
   }();
@@ -209,15 +203,15 @@ wk::TexturePtr PlayIcon() {
 
 wk::TexturePtr RaysTexture() {
   static wk::TexturePtr tex = [] {
-    Image32 rays(512, 512);
-    const Vec2 c{256, 256};
+    Image32 rays(256, 256);
+    const Vec2 c{128, 128};
     for (int i = 0; i < 12; ++i) {
       const float a = static_cast<float>(i) * wk::kPi / 6;
       const float w = 0.13f;
       rays.FillPolygon({c,
-                        {c.x + 260 * std::cos(a - w), c.y + 260 * std::sin(a - w)},
-                        {c.x + 260 * std::cos(a + w), c.y + 260 * std::sin(a + w)}},
-                       Fill::Radial(c, 256, Color{1, 0.96f, 0.7f, 0.9f}, Color{1, 0.9f, 0.5f, 0}));
+                        {c.x + 130 * std::cos(a - w), c.y + 130 * std::sin(a - w)},
+                        {c.x + 130 * std::cos(a + w), c.y + 130 * std::sin(a + w)}},
+                       Fill::Radial(c, 128, Color{1, 0.96f, 0.7f, 0.9f}, Color{1, 0.9f, 0.5f, 0}));
     }
     return rays.ToTexture();
   }();

@@ -21,7 +21,7 @@ class CoinFlyIn : public testing::SaveFixture {
     canvas->AddComponent<wk::Canvas>();
     target = canvas->CreateChild("coinIcon");
     target->localPosition = {380, 880, 0};
-    target->localScale = {0.5f, 0.5f};
+    target->localScale = {1, 1};
     coins = CollectCoin::Create(canvas);
     coins->targetPos = target;
     coins->cointAmount = 10;
@@ -65,7 +65,7 @@ TEST_F(CoinFlyIn, TenCoinsArriveFromOneToOnePointFourFiveSecondsAndGoAtOnePointF
     for (size_t i = 0; i < arrived.size(); ++i)
       if (arrived[i] < 0 && coins->listCoin[i]->activeSelf() && AtTarget(coins->listCoin[i].get()))
         arrived[i] = now;
-    if (firstPulse < 0 && target->localScale.x > 0.51f) firstPulse = now;
+    if (firstPulse < 0 && target->localScale.x < 0.99f) firstPulse = now;
     if (goneAt < 0 && ActiveCoins() == 0) goneAt = now;
   }
   // The last coin of the list flies first.

@@ -61,6 +61,7 @@ class PopupGame : public PlayFixture {
   void Play(int index) {
     StartLevel(index);
     ASSERT_TRUE(RunUntil([&] { return game->curState == StateGame::PLAYING && !game->WarningHardLevel(); }));
+    Run(0.1f);  // the cats made by the level start run their own start first
   }
   /// Level `index` played and won by tapping its cat; the win popup is entering.
   void WinLevel(int index) {

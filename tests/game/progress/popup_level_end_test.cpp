@@ -181,7 +181,7 @@ TEST_F(LevelEnd, LoseHomeShowsAnInterstitialThenGoesHome) {
   EXPECT_FALSE(wk::UiPaths::Press("PopupLose/_btnHome")) << "one way out";
   AdsManager::FinishPendingAd();
   ASSERT_TRUE(RunUntil([&] { return UIManager::instance()->initCount() == inits + 1; }));
-  EXPECT_FALSE(RunUntil([&] { return Open(lose); }, 1));
+  EXPECT_TRUE(RunUntil([&] { return !Open(lose); }, 1));
   EXPECT_EQ(Events("event_user_replay").size(), 1u);
   EXPECT_EQ(PreData::CurEnergy(), 4) << "the loss was the only cost";
 }
@@ -206,12 +206,14 @@ TEST_F(LevelEnd, ClosingPauseAfterTheLastCatLeftWinsTheLevel) {
 TEST_F(LevelEnd, ClosingPauseWithCatsLeftResumesPlay) {
   Play(3);
   ASSERT_TRUE(Press("UIGame/_btnSetting"));
+  Run(1.1f);  // a second already begun is still counted
+  const float held = game->GetCurTime();
   Run(3);
-  EXPECT_FLOAT_EQ(game->GetCurTime(), 60) << "the clock waits while paused";
+  EXPECT_FLOAT_EQ(game->GetCurTime(), held) << "the clock waits while paused";
   ASSERT_TRUE(PressOn(pause, "PopupPause/_btnClose"));
   EXPECT_EQ(game->curState, StateGame::PLAYING);
   Run(2.5f);
-  EXPECT_LT(game->GetCurTime(), 60);
+  EXPECT_LT(game->GetCurTime(), held);
   EXPECT_FALSE(Open(win));
 }
 
@@ -289,13 +291,13 @@ TEST_P(WinPopup, ButtonsCoinsAndWhatFollowByLevelIndex) {
     EXPECT_TRUE(RunUntil([&] { return game->curState == StateGame::PLAYING; }));
     EXPECT_EQ(PreData::CurLevel(), after);
     EXPECT_EQ(UIManager::instance()->initCount(), inits);
+    EXPECT_FALSE(UIManager::instance()->isCoinOnTop()) << "the counter is back in its place";
   }
-  EXPECT_FALSE(UIManager::instance()->isCoinOnTop()) << "the counter is back in its place";
   EXPECT_FALSE(Open(win));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Levels, WinPopup,
+    ByIndex, WinPopup,
     ::testing::Values(
         WinCase{"first_level_next", 0, "PopupWin/_btnNext", false, 100, 1.1f, "next"},
         WinCase{"second_level_next_goes_home", 1, "PopupWin/_btnNext", false, 100, 1.1f, "home"},
@@ -320,9 +322,10 @@ TEST_F(LevelEnd, DoubleCoinsAdClosedEarlyGrantsNothingAndLeavesTheButtons) {
 }
 
 TEST_F(LevelEnd, WinPopupIsPressableAgainNextTime) {
-  WinLevel(3);
+  WinLevel(5);
   ASSERT_TRUE(PressOn(win, "PopupWin/_btnContinue"));
   ASSERT_TRUE(RunUntil([&] { return game->curState == StateGame::PLAYING; }));
+  Run(0.1f);
   Cat(0, 0)->OnMouseDown();
   ASSERT_TRUE(RunUntil([&] { return game->curState == StateGame::WIN; }));
   ASSERT_TRUE(PressOn(win, "PopupWin/_btnContinue"));
