@@ -41,14 +41,14 @@ BoosterManager* BoosterManager::Create(wk::Node* bar, wk::Node* overlay) {
     Booster* b = Booster::Create(bar, kSlotTypes[k], k);
     b->node()->localPosition = wk::Vec3(-375.0f + 250.0f * k, 24, 0);
     m->arrBoosters[k] = b;
-    m->arrSpriteBooster[k] = play_art::ClaimIcon(kSlotTypes[k]);
   }
 
   wk::Node* parent = overlay ? overlay : n;
   m->mask = MakeImage(parent, "mask", {0, 0}, {wk::kCanvasWidth * 1.5f, wk::kCanvasHeight * 1.5f}, nullptr, true);
   m->mask->color = wk::Color(0, 0, 0, 0);
   m->mask->node()->SetActive(false);
-  m->effectLight = MakeImage(parent, "effectLight", {0, 0}, {980, 980}, play_art::Rays());
+  // The claim pictures are painted at the first claim (arrSpriteBooster stays empty until then).
+  m->effectLight = MakeImage(parent, "effectLight", {0, 0}, {980, 980}, nullptr);
   m->effectLight->node()->SetActive(false);
   m->icon = MakeImage(parent, "icon", {0, 0}, {320, 320}, nullptr);
   m->icon->node()->SetActive(false);
@@ -111,6 +111,8 @@ void BoosterManager::ShowTutorClaimBooster(int newIndex) {
   indexBoosterSelected = newIndex;
   if (b->btn) b->btn->interactable = false;
 
+  if (!arrSpriteBooster[newIndex]) arrSpriteBooster[newIndex] = play_art::ClaimIcon(b->type);
+  if (effectLight && !effectLight->sprite) effectLight->sprite = play_art::Rays();
   UpdateIconBooster(arrSpriteBooster[newIndex]);
   if (auto* line = icon->node()->Find("line"))
     if (auto* t = line->GetComponent<wk::Text>()) t->text = ClaimLine(b->type);

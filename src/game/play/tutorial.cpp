@@ -24,15 +24,15 @@ Tutorial* Tutorial::Create(wk::Node* canvasParent) {
   auto* t = n->AddComponent<Tutorial>();
   // The mask moves with the pointer, so its hole is always over the pointed-at cat.
   t->mask = n->CreateChild("mask");
-  MakeImage(t->mask, "hole", {0, 0}, {200, 200}, play_art::MaskHole());
+  MakeImage(t->mask, "hole", {0, 0}, {200, 200}, nullptr);
   for (const char* side : {"left", "right", "top", "bottom"}) {
     wk::Image* img = MakeImage(t->mask, side, {0, 0}, {kFar, kFar}, nullptr);
     img->color = wk::Color(0.02f, 0.03f, 0.08f, 0.68f);
   }
   t->mask->SetActive(false);
-  t->focus = MakeImage(n, "focus", {0, 0}, {100, 100}, play_art::SpotRing())->node();
+  t->focus = MakeImage(n, "focus", {0, 0}, {100, 100}, nullptr)->node();
   t->focus->SetActive(false);
-  wk::Image* paw = MakeImage(n, "catHand", {0, 0}, {150, 150}, play_art::Paw());
+  wk::Image* paw = MakeImage(n, "catHand", {0, 0}, {150, 150}, nullptr);
   paw->node()->GetComponent<wk::UIRect>()->pivot = {play_art::kPawTipX, play_art::kPawTipY};
   t->catHand = paw->node();
   t->catHand->SetActive(false);
@@ -76,8 +76,20 @@ void Tutorial::PlaceMask(float holeDiameter) {
   mask->GetChild(4)->GetComponent<wk::UIRect>()->size = {half * 2, kFar};
 }
 
+void Tutorial::PaintOnce() {
+  // Painted on first use: most sessions never see the pointer.
+  auto fill = [](wk::Node* n, wk::TexturePtr (*paint)()) {
+    if (!n) return;
+    if (auto* img = n->GetComponent<wk::Image>(); img && !img->sprite) img->sprite = paint();
+  };
+  fill(focus, play_art::SpotRing);
+  fill(catHand, play_art::Paw);
+  if (mask && mask->childCount() > 0) fill(mask->GetChild(0), play_art::MaskHole);
+}
+
 void Tutorial::FocusSnake(BaseCell* cell) {
   if (!cell || !focus || !catHand) return;
+  PaintOnce();
   ReleaseButton();
   if (mask) mask->SetActive(true);
   cellSelected = cell;
@@ -98,6 +110,7 @@ void Tutorial::FocusSnake(BaseCell* cell) {
 
 void Tutorial::FocusBooster(Booster* booster, float timeFocus) {
   if (!booster || !focus || !catHand) return;
+  PaintOnce();
   ReleaseButton();
   boosterSelected = booster;
   cellSelected = nullptr;

@@ -60,6 +60,7 @@ class Tutorial : public wk::Component {
 
  private:
   void Follow();
+  void PaintOnce();
   void StartHand();
   void PlaceMask(float holeDiameter);
   void ReleaseButton();

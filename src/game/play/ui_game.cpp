@@ -57,12 +57,11 @@ UIGame* UIGame::Create(wk::Node* canvasParent) {
   wk::Node* r = g->root_;
 
   // Screen-wide effects sit behind the controls so the buttons stay readable.
-  g->freeze_effect = MakeImage(r, "freeze_effect", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight},
-                               play_art::FrostOverlay());
+  // The two full-screen pictures are painted when first needed.
+  g->freeze_effect = MakeImage(r, "freeze_effect", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight}, nullptr);
   g->freeze_effect->color = wk::Color::White().WithAlpha(0);
   g->freeze_effect->node()->SetActive(false);
-  g->_warning = MakeImage(r, "_warning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight},
-                          play_art::WarningGlow());
+  g->_warning = MakeImage(r, "_warning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight}, nullptr);
   g->_warning->color = wk::Color::White().WithAlpha(0);
   g->_warning->node()->SetActive(false);
 
@@ -164,6 +163,7 @@ void UIGame::WarningEffect(bool isWarning) {
   if (!_warning) return;
   wk::DOKill(_warning);
   if (isWarning) {
+    if (!_warning->sprite) _warning->sprite = play_art::WarningGlow();
     _warning->color = _warning->color.WithAlpha(0);
     _warning->node()->SetActive(true);
     if (_textTime && !(_textTime->color == warning)) _textTime->color = warning;
@@ -184,6 +184,7 @@ void UIGame::FreezeEffect(float timeTween, bool isShow) {
   wk::Image* cf = clock_freeze;
   wk::Node* ic = ice;
   if (isShow) {
+    if (!fe->sprite) fe->sprite = play_art::FrostOverlay();
     fe->color = wk::Color::White().WithAlpha(0);
     cf->color = cf->color.WithAlpha(0);
     _textTime->color = normal;
