@@ -44,6 +44,13 @@ wk::Node* CollectCoin::Target() {
   return wk::UiPaths::Find("UIManager/coinIcon");
 }
 
+void CollectCoin::UseCounterIcon(wk::Node* icon) {
+  targetPos = icon;
+  if (!icon || icon->localScale.x == 0.5f) return;
+  if (auto* rect = icon->GetComponent<wk::UIRect>()) rect->size = rect->size * (icon->localScale.x / 0.5f);
+  icon->localScale = {0.5f, 0.5f};
+}
+
 void CollectCoin::OnCoinCompleteAction(std::function<void()> action) { OnCoinsComplete = std::move(action); }
 
 void CollectCoin::SpawnCoin(wk::Vec2 spawnLocation) {

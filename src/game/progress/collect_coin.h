@@ -49,6 +49,9 @@ class CollectCoin : public wk::Singleton<CollectCoin> {
 
   /// The icon coins fly to (targetPos, or the registered counter icon); may be null.
   wk::Node* Target();
+  /// Makes `icon` the target. Each pulse leaves the icon at half scale, so the icon is redrawn
+  /// at twice its size and rests at half scale: it looks the same before and after.
+  void UseCounterIcon(wk::Node* icon);
 };
 
 }  // namespace whiskers

@@ -16,6 +16,7 @@
 #include "game/progress/pre_data.h"
 #include "game/progress/timer.h"
 #include "game/screens/popup_controller.h"
+#include "game/screens/ui_manager.h"
 #include "game/services/popup_internet.h"
 #include "game/services/popup_rate_us.h"
 
@@ -65,7 +66,10 @@ void BuildLevelEndPopups(wk::Node* canvas) {
   pc->popupAddEnergy = FindOrCreate<PopupAddEnergy>(canvas);
   pc->popupOutOfEnergy = FindOrCreate<PopupOutOfEnergy>(canvas);
   pc->popupRateUs = FindOrCreate<PopupRateUs>(canvas);
-  if (!CollectCoin::isInstanceAlive()) CollectCoin::Create(canvas);
+  CollectCoin* coins = CollectCoin::isInstanceAlive() ? CollectCoin::instance() : CollectCoin::Create(canvas);
+  if (!coins->targetPos && UIManager::isInstanceAlive())
+    if (wk::Node* counter = UIManager::instance()->cointPanel.get())
+      if (wk::Node* icon = counter->Find("coin")) coins->UseCounterIcon(icon);
   pc->popupInternet = PopupInternet::isInstanceAlive() ? PopupInternet::instance()
                                                        : PopupInternet::Create(canvas);
 }
