@@ -142,6 +142,18 @@ std::shared_ptr<wk::Texture> PaintGlass(int id) {
   return tex;
 }
 
+// Three short strokes fanning out in front of a face that has just hit something, 64 x 32 px,
+// pointing down (the face's side).
+std::shared_ptr<wk::Texture> PaintBurst() {
+  Image32 img(64, 32);
+  const std::vector<std::vector<Vec2>> strokes{{{32, 4}, {32, 26}}, {{16, 6}, {8, 22}}, {{48, 6}, {56, 22}}};
+  for (const auto& s : strokes) img.StrokePolyline(s, 9, kInk.WithAlpha(0.8f));
+  for (const auto& s : strokes) img.StrokePolyline(s, 4.5f, Color::White());
+  auto tex = img.ToTexture(64 / 0.36f);
+  tex->name = "cat_burst";
+  return tex;
+}
+
 float Frac(float v) { return v - std::floor(v); }
 
 }  // namespace
@@ -162,6 +174,11 @@ const CatArtColour& CatArt::Of(int id) const {
     c.glass = PaintGlass(id);
   }
   return c;
+}
+
+const std::shared_ptr<wk::Texture>& CatArt::Burst() const {
+  if (!burst_) burst_ = PaintBurst();
+  return burst_;
 }
 
 std::string CatArt::HeadSkin(int id) { return "head" + std::to_string(id); }
@@ -198,6 +215,7 @@ HeadPose HeadPoseOf(const std::string& animation, float time, float duration, fl
     p.face = CatFace::Impact;
     p.scale = {1 + 0.20f * k, 1 - 0.16f * k};
     p.wobble = 9 * std::sin(3 * kTwoPi * u) * (1 - u);
+    p.burst = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
   } else if (animation == "eat") {
     const float k = std::sin(wk::kPi * u);
     p.face = u < 0.8f ? CatFace::Eat : CatFace::Normal;
@@ -257,6 +275,10 @@ void CatLook::Update() {
     n->localRotation = pose.wobble;
     n->localScale = pose.scale;
     if (worm->glassIcon) worm->glassIcon->color = Color::White().WithAlpha(anim->color.a);
+    if (burstSprite) {
+      burstSprite->node()->SetActive(pose.burst > 0);
+      burstSprite->color = Color::White().WithAlpha(pose.burst * anim->color.a);
+    }
   }
   if (worm->TailAnim && tailPivot) {
     const wk::TrackEntryPtr entry = worm->TailAnim->GetCurrent(0);

@@ -37,6 +37,9 @@ class CatArt {
   /// Colour 1-9 (others: colour 1).
   const CatArtColour& Of(int id) const;
 
+  /// The little burst shown in front of a bumping cat's face (any colour).
+  const std::shared_ptr<wk::Texture>& Burst() const;
+
   /// Skin names of the head and tail skeletons: "head3", "tail3".
   static std::string HeadSkin(int id);
   static std::string TailSkin(int id);
@@ -52,6 +55,7 @@ class CatArt {
  private:
   CatArt() = default;
   mutable std::array<CatArtColour, 9> colours_;
+  mutable std::shared_ptr<wk::Texture> burst_;
 };
 
 /// How the head looks at a moment of its animation.
@@ -62,6 +66,8 @@ struct HeadPose {
   float wobble = 0;
   /// Shift along the head's own axes, world units (y: back along the body).
   wk::Vec2 offset{0, 0};
+  /// Opacity of the bump's burst in front of the face.
+  float burst = 0;
 };
 /// `animation` at `time` seconds into a play of `duration`; `total` counts the looped time
 /// (blinks come every few loops of idle), `phase` spreads the cats' blinks apart.
@@ -75,6 +81,7 @@ class CatLook : public wk::Component {
  public:
   Worm* worm = nullptr;
   wk::Sprite* headSprite = nullptr;
+  wk::Sprite* burstSprite = nullptr;
   wk::Node* tailPivot = nullptr;
   /// 0..1, set from the cat so that blinks do not happen all at once.
   float phase = 0;

@@ -134,6 +134,14 @@ Worm* Worm::Create(wk::Node* parent) {
   w->glassIcon->sortingOrder = 5;
   glass->SetActive(false);
 
+  wk::Node* burst = headSprite->CreateChild("Burst");
+  burst->localPosition = Vec3(0, -0.58f, 0);
+  auto* burstRenderer = burst->AddComponent<wk::Sprite>();
+  burstRenderer->sprite = art.Burst();
+  burstRenderer->size = {0.36f, 0.18f};
+  burstRenderer->sortingOrder = 5;
+  burst->SetActive(false);
+
   pg->head = w->Head;
   pg->tail = w->Tail;
 
@@ -152,6 +160,7 @@ Worm* Worm::Create(wk::Node* parent) {
   w->look = n->AddComponent<CatLook>();
   w->look->worm = w;
   w->look->headSprite = headRenderer;
+  w->look->burstSprite = burstRenderer;
   w->look->tailPivot = pivot;
   w->look->phase = wk::Random::Value();
   return w;
