@@ -33,15 +33,11 @@ Loading* Loading::Create(wk::Node* parent) {
   l->bg_scrolling->uvScale = {kPanelSize.x / 300, kPanelSize.y / 300};
   l->x = 0.06f;
   l->y = 0.1f;
-  // The hem: a row of soft scallops along the bottom edge.
-  for (int i = 0; i < 11; ++i)
-    ui::MakeImage(l->rect, "hem", {-680 + 136.0f * static_cast<float>(i), -kPanelSize.y / 2}, {150, 90},
-                  ui::DiscTexture(wk::Color::RGB(0xFF6A88)));
-
-  ui::MakeImage(l->rect, "glow", {0, 40}, {620, 620}, ui::DiscTexture(wk::Color::RGB(0xFFFFFF, 0.18f)));
-  CatPuppet* cat = CatPuppet::Create(l->rect, "cat", {0, -150}, 380, "cat1");
+  ui::MakeImage(l->rect, "hem", {0, -kPanelSize.y / 2 - 35}, {kPanelSize.x, 100}, screen_art::CurtainHem());
+  ui::MakeImage(l->rect, "glow", {0, 40}, {760, 760}, screen_art::Glow());
+  CatPuppet* cat = CatPuppet::Create(l->rect, "cat", {0, -170}, 420, "cat1");
   l->catAnim = cat->skeleton;
-  l->textLoading = ui::MakeText(l->rect, "textLoading", "loading...", {0, -300}, {700, 110}, 76);
+  l->textLoading = ui::MakeText(l->rect, "textLoading", "loading...", {0, -310}, {700, 110}, 80);
   l->textLoading->outlineColor = wk::Color::RGB(0xC43C5E);
   l->textLoading->outlineWidth = 5;
   // Three colours that read well on the pink cloth.

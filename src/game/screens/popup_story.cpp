@@ -44,16 +44,16 @@ PopupStory* PopupStory::Create(wk::Node* canvas) {
   wk::Image* sky = ui::MakeImage(m, "sky", {0, 0}, {1400, 2400}, screen_art::StoryNight());
   sky->raycastTarget = true;  // the story takes every tap but the skip button's
   s->sky_ = sky->node();
-  ui::MakeImage(m, "roof", {0, -520}, {1400, 340}, screen_art::StoryRoof());
+  ui::MakeImage(m, "roof", {0, -700}, {1400, 700}, screen_art::StoryRoof());
   const char* skins[3] = {"cat1", "cat4", "cat7"};
   const wk::Vec2 spots[3] = {{-300, -430}, {0, -400}, {300, -430}};
   for (int i = 0; i < 3; ++i)
     s->cats_[static_cast<size_t>(i)] =
         CatPuppet::Create(m, "cat" + std::to_string(i), spots[i], i == 1 ? 330.f : 290.f, skins[i]);
 
-  wk::Node* plate = ui::MakeImage(m, "caption", {0, 560}, {960, 230}, screen_art::CaptionPlate())->node();
+  wk::Node* plate = ui::MakeImage(m, "caption", {0, 560}, {960, 260}, screen_art::CaptionPlate())->node();
   for (int i = 0; i < 3; ++i) {
-    wk::Text* t = ui::MakeText(plate, "line" + std::to_string(i), kBeats[i].caption, {0, 6}, {860, 200}, 54,
+    wk::Text* t = ui::MakeText(plate, "line" + std::to_string(i), kBeats[i].caption, {0, 6}, {860, 230}, 52,
                                ui::colors::kInk);
     t->color.a = 0;
     s->captions_[static_cast<size_t>(i)] = t;

@@ -82,8 +82,8 @@ wk::TexturePtr HomeBackground() {
   return Cached(t, [] {
     Image32 im(540, 960);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x8FD8FF), {0, 960}, Color::RGB(0xFFE0B8)));
-    im.FillCircle({430, 170}, 70, Color::RGB(0xFFF4C4, 0.75f));
-    im.FillCircle({430, 170}, 110, Color::RGB(0xFFF4C4, 0.18f));
+    im.FillCircle({400, 230}, 62, Color::RGB(0xFFF4C4, 0.18f));
+    im.FillCircle({400, 230}, 38, Color::RGB(0xFFF4C4, 0.8f));
     const Vec2 clouds[] = {{110, 140}, {300, 250}, {80, 380}};
     for (Vec2 c : clouds) {
       im.FillEllipse(c, {70, 26}, Color::RGB(0xFFFFFF, 0.55f));
@@ -136,6 +136,34 @@ wk::TexturePtr CurtainBackground() {
     Image32 im(270, 480);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0xFF9A8B), {0, 480}, Color::RGB(0xFF6A88)));
     im.FillAll(Fill::Radial({135, 240}, 260, Color::RGB(0xFFFFFF, 0.22f), Color::RGB(0xFFFFFF, 0.0f)));
+    return im;
+  });
+}
+
+wk::TexturePtr CurtainHem() {
+  static wk::TexturePtr t;
+  return Cached(t, [] {
+    Image32 im(1500, 100);
+    const Color cloth = Color::RGB(0xFF6A88), edge = Color::RGB(0xD9436A), gold = Color::RGB(0xFFD36B);
+    constexpr int kScallops = 12;
+    const float w = 1500.0f / kScallops;
+    for (int i = 0; i < kScallops; ++i) {
+      const Vec2 c{w * (static_cast<float>(i) + 0.5f), 30};
+      im.FillEllipse(c + Vec2{0, 6}, {w / 2 + 2, 44}, edge);
+      im.FillEllipse(c, {w / 2, 42}, cloth);
+      im.FillCircle(c + Vec2{0, 52}, 9, gold);
+    }
+    im.FillRoundRect(0, 0, 1500, 30, 0, cloth);
+    im.FillRoundRect(0, 22, 1500, 8, 4, gold.WithAlpha(0.9f));
+    return im;
+  });
+}
+
+wk::TexturePtr Glow() {
+  static wk::TexturePtr t;
+  return Cached(t, [] {
+    Image32 im(256, 256);
+    im.FillCircle({128, 128}, 127, Fill::Radial({128, 128}, 127, Color::RGB(0xFFFFFF, 0.55f), Color::RGB(0xFFFFFF, 0.0f)));
     return im;
   });
 }
@@ -382,10 +410,10 @@ wk::TexturePtr StoryNight() {
 wk::TexturePtr StoryRoof() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(1080, 260);
+    Image32 im(1080, 420);
     const Color tile = Color::RGB(0xB8553F), tileDark = Color::RGB(0x8C3B2C);
-    im.FillPolygon({{0, 60}, {1080, 60}, {1080, 260}, {0, 260}}, tile);
-    for (int row = 0; row < 5; ++row)
+    im.FillPolygon({{0, 60}, {1080, 60}, {1080, 420}, {0, 420}}, tile);
+    for (int row = 0; row < 8; ++row)
       for (int k = 0; k < 16; ++k) {
         const float x = static_cast<float>(k) * 72 + (row % 2 ? 36.f : 0.f) - 36;
         im.FillEllipse({x + 36, 96 + static_cast<float>(row) * 40.f}, {34, 18}, tileDark);
@@ -399,9 +427,9 @@ wk::TexturePtr StoryRoof() {
 wk::TexturePtr CaptionPlate() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(960, 220);
-    im.FillRoundRect(6, 14, 948, 200, 50, Color::RGB(0x000000, 0.3f));
-    im.FillRoundRect(6, 6, 948, 200, 50, Color::RGB(0xFFF6E8, 0.96f));
+    Image32 im(960, 260);
+    im.FillRoundRect(6, 14, 948, 240, 50, Color::RGB(0x000000, 0.3f));
+    im.FillRoundRect(6, 6, 948, 240, 50, Color::RGB(0xFFF6E8, 0.96f));
     return im;
   });
 }

@@ -15,6 +15,10 @@ wk::TexturePtr GameBackground();
 wk::TexturePtr SplashBackground();
 /// The curtain's cloth: candy gradient (270 x 480).
 wk::TexturePtr CurtainBackground();
+/// The curtain's scalloped hem (1500 x 100), the cloth's colour on transparent.
+wk::TexturePtr CurtainHem();
+/// A soft round glow, white fading to clear (256 x 256).
+wk::TexturePtr Glow();
 /// Tile of scattered paw prints in white on transparent (256 x 256), for scrolling patterns.
 wk::TexturePtr PawPattern();
 
@@ -51,9 +55,9 @@ wk::TexturePtr SkipPill();
 // --- story ---
 /// Night town with a moon (540 x 960).
 wk::TexturePtr StoryNight();
-/// A tiled roof ridge the cats sit on (1080 x 260).
+/// A tiled roof ridge the cats sit on (1080 x 420).
 wk::TexturePtr StoryRoof();
-/// The caption plate (960 x 220).
+/// The caption plate (960 x 260).
 wk::TexturePtr CaptionPlate();
 
 // --- the home scene's props ---

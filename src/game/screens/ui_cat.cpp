@@ -84,7 +84,8 @@ void CatPuppet::Pose(const wk::SkeletonPose& pose) {
     hop = 70 * std::abs(std::sin(wk::kPi * u));
     const float land = 1 - std::min(1.0f, hop / 18);
     bodyScale = {1 + 0.1f * land, 1 - 0.1f * land};
-    face = CatFace::Eat;
+    // The big smile while in the air; a calm face on the ground.
+    face = hop > 12 ? CatFace::Eat : CatFace::Normal;
     tailDeg = -15 + 30 * std::sin(2 * kTwoPi * u);
     headBob = -6 * land;
   } else if (a == "run") {

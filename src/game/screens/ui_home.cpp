@@ -69,10 +69,10 @@ UIHome* UIHome::Create(wk::Node* canvas) {
   Label(logo, "title", "Whiskers", {0, -6}, {700, 150}, 118, wk::Color::RGB(0xB9502C), 6);
 
   // The home scene: cats on a cushion and a fish bowl.
-  h->homeAnim = BuildHomeScene(n, {0, 40});
+  h->homeAnim = BuildHomeScene(n, {0, -10});
 
   // Play.
-  h->_btnPlay = ui::MakeSpriteButton(n, "_btnPlay", screen_art::PlayButton(), {0, -560}, {640, 220},
+  h->_btnPlay = ui::MakeSpriteButton(n, "_btnPlay", screen_art::PlayButton(), {0, -540}, {640, 220},
                                      "UIHome/_btnPlay");
   wk::Node* play = h->_btnPlay->node();
   wk::Node* shine = ui::MakeImage(play, "lightSweep", {-250, 10}, {110, 180}, screen_art::LightStrip())->node();
@@ -84,14 +84,14 @@ UIHome* UIHome::Create(wk::Node* canvas) {
   jelly->delayScale = 1.2f;
   jelly->Setup();
   wk::UiPaths::Register("UIHome/_textLevel", h->_textLevel->node());
-  Label(n, "hint", "Tap a cat to send it on its way!", {0, -740}, {900, 70}, 44, wk::Color::RGB(0x7A4B2A), 3);
+  Label(n, "hint", "Tap a cat to send it on its way!", {0, -720}, {900, 70}, 44, wk::Color::RGB(0x7A4B2A), 3);
 
   // Settings, top right.
   h->_btnSetting = ui::MakeIconButton(n, "_btnSetting", screen_art::GearIcon(), {440, kTopY}, 130,
                                       wk::Color::RGB(0x8E6BE8), "UIHome/_btnSetting");
 
   // Daily reward, on the left, with its badge.
-  h->_btnDailyReward = ui::MakeIconButton(n, "_btnDailyReward", nullptr, {-420, 660}, 160,
+  h->_btnDailyReward = ui::MakeIconButton(n, "_btnDailyReward", nullptr, {-400, 330}, 160,
                                           wk::Color::RGB(0xFFA935), "UIHome/_btnDailyReward");
   ui::MakeImage(h->_btnDailyReward->node(), "icon", {0, 8}, {112, 112}, screen_art::GiftIcon());
   Label(h->_btnDailyReward->node(), "caption", "Daily", {0, -92}, {200, 60}, 44, wk::Color::RGB(0xB4650F));
