@@ -16,8 +16,9 @@ struct PopupSceneValues {
   int coinAmount = 10;        ///< coins of the fly-in
   float coinDuration = 1;     ///< seconds of one coin's flight
   float coinMinX = -160, coinMaxX = 160, coinMinY = -130, coinMaxY = 130;
-  std::string androidStoreURL;  ///< where four or five stars send the player
-  std::string iosStoreURL;
+  /// Where four or five stars send the player.
+  std::string androidStoreURL = "https://play.google.com/store/apps/details?id=com.whiskers.catpuzzle";
+  std::string iosStoreURL = "https://apps.apple.com/app/whiskers-cat-puzzle/id6470000000";
   static const PopupSceneValues& Get();
 };
 

@@ -30,7 +30,7 @@ PopupTimeUp* PopupTimeUp::Create(wk::Node* canvas) {
   p->timeLabel_ = ui::MakeText(panel, "seconds", "5", {0, 8}, {140, 90}, 64);
   p->timeLabel_->outlineColor = wk::Color::RGB(0xB9502C);
   p->timeLabel_->outlineWidth = 4;
-  ui::MakeText(panel, "message", "Keep going with 30 more seconds?", {0, -95}, {720, 130}, 46,
+  ui::MakeText(panel, "message", "Want 30 more seconds?", {0, -95}, {720, 130}, 46,
                ui::colors::kInk);
   p->btnRevive = ui::MakeButton(panel, "btnRevive", "    +30s", {0, -255}, {520, 160}, ui::colors::kGreen,
                                 "PopupTimeUp/btnRevive", 66);

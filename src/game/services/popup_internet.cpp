@@ -39,7 +39,7 @@ PopupInternet* PopupInternet::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupInternet>(canvas);
   wk::Node* panel = p->BuildFrame({820, 760}, "Oops!");
   ui::MakeImage(panel, "wifi", {0, 150}, {230, 230}, art::WifiOffIcon());
-  ui::MakeText(panel, "message", "No internet connection.\nPlease check your network\nand try again.",
+  ui::MakeText(panel, "message", "No internet connection.\nCheck your network\nand try again.",
                {0, -60}, {700, 200}, 46, ui::colors::kInk);
   p->_btnRetry = ui::MakeButton(panel, "_btnRetry", "Retry", {0, -260}, {420, 150}, ui::colors::kGreen,
                                 "PopupInternet/_btnRetry", 64);

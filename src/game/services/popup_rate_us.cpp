@@ -29,7 +29,7 @@ PopupRateUs* PopupRateUs::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupRateUs>(canvas);
   const PopupSceneValues& v = PopupSceneValues::Get();
   p->androidStoreURL = v.androidStoreURL;
-  if (!v.iosStoreURL.empty()) p->iosStoreURL = v.iosStoreURL;
+  p->iosStoreURL = v.iosStoreURL;
   wk::Node* panel = p->BuildFrame({880, 900}, "Rate Us");
   p->_btnClose = ui::MakeIconButton(panel, "_btnClose", ui::CloseIcon(), {405, 320}, 130, ui::colors::kRed,
                                     "PopupRateUs/_btnClose");

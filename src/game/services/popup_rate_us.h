@@ -20,7 +20,7 @@ class PopupRateUs : public Popup {
   // --- scene (settings: assets/config/popups.json) ---
   std::string androidStoreURL;
   /// Not used by this build.
-  std::string iosStoreURL = "https://apps.apple.com/app/id6470000000";
+  std::string iosStoreURL;
   wk::Button* _btnClose = nullptr;  ///< "PopupRateUs/_btnClose"
   wk::Button* _btnRate = nullptr;   ///< "PopupRateUs/_btnRate"
   /// The stars in order ("PopupRateUs/_arrayStar/0" ...).
