@@ -165,8 +165,10 @@ TEST_F(ReplayTest, EveryShippedLevelIsWonByTheSolversTaps) {
       }
       model.Tap(tap);
       Settle();
-      game->curState = game->curState == StateGame::PAUSE ? StateGame::PLAYING : game->curState;  // wool popup closed
-      if (!specialFruit) ASSERT_EQ(RealKinds(), ModelKinds(model)) << "after tapping " << CatLabel(model, tap);
+      if (game->curState == StateGame::PAUSE) game->curState = StateGame::PLAYING;  // the wool popup closed
+      if (!specialFruit) {
+        ASSERT_EQ(RealKinds(), ModelKinds(model)) << "after tapping " << CatLabel(model, tap);
+      }
     }
     EXPECT_EQ(board->countWorm, 0);
     EXPECT_TRUE(board->listWormCurrent.empty());
