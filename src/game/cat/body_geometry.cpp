@@ -311,6 +311,18 @@ std::vector<Vec2> SmoothFoldBacks(const std::vector<Vec2>& points) {
   return out;
 }
 
+std::vector<Vec2> DrawnBodyLine(const std::vector<Vec2>& points) {
+  const std::vector<Vec2> smooth = SmoothFoldBacks(points);
+  std::vector<Vec2> out = smooth;
+  for (size_t i = 1; i + 1 < out.size(); ++i) {
+    const Vec2 d0 = smooth[i] - out[i - 1], d1 = smooth[i + 1] - smooth[i];
+    const float cross = d0.x * d1.y - d0.y * d1.x;
+    if (Vec2::Dot(d0, d1) >= 0 && std::abs(cross) <= 1e-6f * d0.Magnitude() * d1.Magnitude())
+      out[i] = out[i - 1];
+  }
+  return out;
+}
+
 float RotationTowards(Vec2 v) { return std::atan2(-v.x, v.y) * wk::kRad2Deg; }
 
 }  // namespace whiskers

@@ -121,6 +121,10 @@ std::vector<tile> GenerTile(const BodyGeometry& geometry, const std::vector<wk::
 /// point before it, so the band and the head's turn follow the corner smoothly. Same count.
 std::vector<wk::Vec2> SmoothFoldBacks(const std::vector<wk::Vec2>& points);
 
+/// The points given to the body's line: SmoothFoldBacks, and the inner points of straight runs
+/// set onto the run's first point, so a straight run is drawn as one piece. Same count.
+std::vector<wk::Vec2> DrawnBodyLine(const std::vector<wk::Vec2>& points);
+
 /// Rotation in degrees (counter-clockwise about the screen axis) that turns a node's local up
 /// axis along `v`.
 float RotationTowards(wk::Vec2 v);

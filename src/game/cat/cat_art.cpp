@@ -38,8 +38,10 @@ void PaintEye(Image32& img, Vec2 c, CatFace face, bool left) {
     case CatFace::Blink:
       img.StrokePolyline({c + Vec2(-8, 1), c + Vec2(0, 5), c + Vec2(8, 1)}, 3.6f, kInk);
       break;
-    case CatFace::Eat:  // happy, squeezed shut
-      img.StrokePolyline({c + Vec2(-8, 4), c + Vec2(0, -3), c + Vec2(8, 4)}, 3.8f, kInk);
+    case CatFace::Eat:  // wide open, looking at the fruit
+      img.FillEllipse(c, {11, 12}, Color::White());
+      img.FillCircle(c + Vec2(0, 3.5f), 7.5f, kInk);
+      img.FillCircle(c + Vec2(2.5f, 0.5f), 2.6f, Color::White());
       break;
     case CatFace::Impact: {
       const float s = left ? 1.0f : -1.0f;
@@ -85,8 +87,8 @@ std::array<std::shared_ptr<wk::Texture>, 4> PaintHeads(int id) {
     PaintEye(img, {44, 74}, face, true);
     PaintEye(img, {84, 74}, face, false);
     if (face == CatFace::Eat) {
-      img.FillEllipse({64, 101}, {13, 11}, kMouth);
-      img.FillEllipse({64, 107}, {8, 4.5f}, kPink);
+      img.FillEllipse({64, 103}, {15, 13}, kMouth);
+      img.FillEllipse({64, 110}, {9, 5}, kPink);
     } else if (face == CatFace::Impact) {
       img.FillCircle({64, 100}, 5.5f, kMouth);
     } else {
@@ -249,6 +251,50 @@ void CatLook::Start() {
     if (a <= 0.001f) return;
     ctx.DrawPolyline(pts, CatArt::kBodyWidth + 0.08f, PaletteShade(w->id).WithAlpha(a), 10, 10);
   });
+}
+
+void BodyStripes::Start() {
+  if (registered_ || !worm) return;
+  registered_ = true;
+  wk::Ref<Worm> cat(worm);
+  wk::Renderer::RegisterWorldDrawable(this, 3, [cat](wk::DrawContext& ctx) {
+    Worm* w = cat.get();
+    if (!w || !w->line || !w->line->node()->activeInHierarchy()) return;
+    const float a = w->line->color.a * w->line->startColor.a;
+    if (a <= 0.001f) return;
+    DrawStripes(ctx, w->line->WorldPoints(), PaletteShade(w->id).WithAlpha(0.42f * a));
+  });
+}
+
+void BodyStripes::OnDestroy() {
+  if (registered_) wk::Renderer::UnregisterWorldDrawable(this);
+  registered_ = false;
+}
+
+std::vector<std::array<Vec2, 3>> StripesAlong(const std::vector<Vec2>& pts) {
+  std::vector<std::array<Vec2, 3>> out;
+  if (pts.size() < 2) return out;
+  float total = 0;
+  for (size_t i = 1; i < pts.size(); ++i) total += Vec2::Distance(pts[i - 1], pts[i]);
+  // From the tail, so the pattern travels with the cat; none under the head.
+  const float first = 0.32f, gap = 0.3f, last = total - 0.42f;
+  float s = first, walked = 0;
+  for (size_t i = 1; i < pts.size() && s <= last; ++i) {
+    const float len = Vec2::Distance(pts[i - 1], pts[i]);
+    while (len > 0 && s <= walked + len && s <= last) {
+      const Vec2 dir = (pts[i] - pts[i - 1]) / len;
+      const Vec2 c = pts[i - 1] + dir * (s - walked);
+      const Vec2 n{-dir.y, dir.x};
+      out.push_back({c + n * 0.17f - dir * 0.05f, c, c - n * 0.17f - dir * 0.05f});
+      s += gap;
+    }
+    walked += len;
+  }
+  return out;
+}
+
+void DrawStripes(wk::DrawContext& ctx, const std::vector<Vec2>& pts, Color color) {
+  for (const auto& st : StripesAlong(pts)) ctx.DrawPolyline({st[0], st[1], st[2]}, 0.07f, color, 4, 4);
 }
 
 void CatLook::OnDestroy() {

@@ -6,11 +6,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 
 namespace wk {
+class DrawContext;
 class LineRenderer;
 class Sprite;
 class Texture;
@@ -93,5 +95,21 @@ class CatLook : public wk::Component {
  private:
   bool registered_ = false;
 };
+
+/// Tabby stripes across the body band, drawn above it: chevrons every 0.3 units from the tail
+/// (so the pattern travels with the cat), none under the head.
+class BodyStripes : public wk::Component {
+ public:
+  Worm* worm = nullptr;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  bool registered_ = false;
+};
+/// The stripes of a body drawn along `pts`, tail first: three points each, the middle one on the
+/// body's centre line.
+std::vector<std::array<wk::Vec2, 3>> StripesAlong(const std::vector<wk::Vec2>& pts);
+void DrawStripes(wk::DrawContext& ctx, const std::vector<wk::Vec2>& pts, wk::Color color);
 
 }  // namespace whiskers

@@ -240,7 +240,7 @@ void PathGenerator::CatVisalUpdate(int hi, int length) {
 }
 
 void PathGenerator::GenerLine(const std::vector<Vec2>& points) {
-  if (lineRenderer) lineRenderer->SetPositions(SmoothFoldBacks(points));
+  if (lineRenderer) lineRenderer->SetPositions(DrawnBodyLine(points));
 }
 
 void PathGenerator::CatHeadAndTailMoving(const std::vector<Vec2>& catPath) {

@@ -163,6 +163,7 @@ Worm* Worm::Create(wk::Node* parent) {
   w->look->burstSprite = burstRenderer;
   w->look->tailPivot = pivot;
   w->look->phase = wk::Random::Value();
+  n->AddComponent<BodyStripes>()->worm = w;
   return w;
 }
 

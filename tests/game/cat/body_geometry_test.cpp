@@ -300,6 +300,15 @@ TEST(BodyGeometry, DrawnBodyNeverFoldsBack) {
   EXPECT_EQ(drawn.back(), pts.back());
   for (size_t i = 1; i + 1 < drawn.size(); ++i)
     EXPECT_GE(Vec2::Dot(drawn[i] - drawn[i - 1], drawn[i + 1] - drawn[i]), 0) << i;
+  // The line draws each straight run as one piece: its inner points sit on the run's start.
+  const auto line = DrawnBodyLine(pts);
+  ASSERT_EQ(line.size(), pts.size());
+  std::vector<Vec2> distinct{line[0]};
+  for (const Vec2& p : line)
+    if (!(p == distinct.back())) distinct.push_back(p);
+  EXPECT_LT(distinct.size(), pts.size() - 4);
+  EXPECT_EQ(distinct.back(), pts.back());
+  EXPECT_NEAR(distinct[1].y, 0.5f, 1e-6f);  // the start half (0, 1) -> (0, 0.5) is one piece
 }
 
 }  // namespace
