@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     runner = std::make_unique<ScriptRunner>(std::move(script));
   }
 
+#ifdef WHISKERS_ASSETS
+  wk::Assets::SetDefaultRoot(WHISKERS_ASSETS);
+#endif
   if (o.seed) wk::Random::Seed(*o.seed);
   if (!o.dataDir.empty() && !wk::KeyValueStore::Get().Open(o.dataDir)) {
     std::fprintf(stderr, "whiskers: cannot open the save folder %s\n", o.dataDir.c_str());

@@ -33,7 +33,7 @@ void ApplyLevelFile(const GameSetup& setup) {
     wk::DeviceLog::Error("cannot read level file " + setup.levelsFile);
     return;
   }
-  BoardController::instance()->LoadDataFromJson(*text, setup.levelsFile);
+  BoardController::instance()->PinLevelFile(*text, setup.levelsFile);
 }
 
 // Draw order on the canvas is sibling order: backdrop, in-game display (with the tutorial
