@@ -49,14 +49,17 @@ BoosterManager* BoosterManager::Create(wk::Node* bar, wk::Node* overlay) {
   m->mask->node()->SetActive(false);
   // The claim pictures are painted at the first claim (arrSpriteBooster stays empty until then).
   m->effectLight = MakeImage(parent, "effectLight", {0, 0}, {980, 980}, nullptr);
+  m->effectLight->color = wk::Color(1, 1, 1, 0.75f);
   m->effectLight->node()->SetActive(false);
   m->icon = MakeImage(parent, "icon", {0, 0}, {320, 320}, nullptr);
   m->icon->node()->SetActive(false);
-  auto* title = MakeText(m->icon->node(), "title", {0, 250}, {1000, 90}, "New booster!", 80,
-                         wk::Color::RGB(0xffe35a));
-  Outline(title, 6);
-  auto* line = MakeText(m->icon->node(), "line", {0, -215}, {1000, 70}, "", 46, wk::Color::White());
-  Outline(line, 5);
+  m->claimTitle_ = MakeText(parent, "title", {0, 350}, {1000, 110}, "New booster!", 92,
+                            wk::Color::RGB(0xffe35a));
+  Outline(m->claimTitle_, 7);
+  m->claimTitle_->node()->SetActive(false);
+  m->claimLine_ = MakeText(parent, "line", {0, -250}, {1040, 80}, "", 44, wk::Color::White());
+  Outline(m->claimLine_, 6);
+  m->claimLine_->node()->SetActive(false);
   m->btnClaim = MakeButton(parent, "btnClaim", {0, -420}, {380, 140}, play_art::ClaimButton());
   m->uiBtnClaim = m->btnClaim->node()->GetComponent<wk::Image>();
   auto* claimText = MakeText(m->btnClaim->node(), "text", {0, 6}, {360, 120}, "CLAIM", 70, wk::Color::White());
@@ -114,8 +117,7 @@ void BoosterManager::ShowTutorClaimBooster(int newIndex) {
   if (!arrSpriteBooster[newIndex]) arrSpriteBooster[newIndex] = play_art::ClaimIcon(b->type);
   if (effectLight && !effectLight->sprite) effectLight->sprite = play_art::Rays();
   UpdateIconBooster(arrSpriteBooster[newIndex]);
-  if (auto* line = icon->node()->Find("line"))
-    if (auto* t = line->GetComponent<wk::Text>()) t->text = ClaimLine(b->type);
+  if (claimLine_) claimLine_->text = ClaimLine(b->type);
   GameController::instance()->curState = StateGame::PAUSE;
 
   if (effectLight) effectLight->node()->SetActive(true);
@@ -127,6 +129,8 @@ void BoosterManager::ShowTutorClaimBooster(int newIndex) {
   mask->node()->SetActive(true);
   in->SetActive(true);
   btnClaim->node()->SetActive(false);
+  if (claimTitle_) claimTitle_->node()->SetActive(true);
+  if (claimLine_) claimLine_->node()->SetActive(true);
 
   wk::DOFade(mask, 0.7f, time)->SetEase(wk::Ease::Linear);
   SoundManager::instance()->PlaySoundByType(TypeSound::BLINK);
@@ -175,6 +179,8 @@ void BoosterManager::HideTutorClaimBooster() {
   if (lightSpin_) lightSpin_->Kill();
   lightSpin_.reset();
   if (effectLight) effectLight->node()->SetActive(false);
+  if (claimTitle_) claimTitle_->node()->SetActive(false);
+  if (claimLine_) claimLine_->node()->SetActive(false);
 
   Booster* b = GetBoosterIndex(indexBoosterSelected);
   if (!b) return;

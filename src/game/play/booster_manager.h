@@ -12,6 +12,7 @@ namespace wk {
 class Button;
 class Image;
 class Node;
+class Text;
 }  // namespace wk
 
 namespace whiskers {
@@ -70,6 +71,9 @@ class BoosterManager : public wk::Singleton<BoosterManager> {
  private:
   bool claiming_ = false;
   wk::TweenPtr lightSpin_;
+  /// "New booster!" and what it does, above and below the icon (not scaled with it).
+  wk::Text* claimTitle_ = nullptr;
+  wk::Text* claimLine_ = nullptr;
 };
 
 }  // namespace whiskers

@@ -502,8 +502,9 @@ wk::TexturePtr Paw() {
     Image32 img(160, 160);
     Color pad = Color::RGB(0xf48aa0);
     // Arm from the lower right, paw at the upper left; the tip of the front toe is the point.
-    img.StrokePolyline({{150, 152}, {78, 80}}, 58, kNavy);
-    img.StrokePolyline({{150, 152}, {78, 80}}, 46, kCream);
+    // The arm ends in a rounded stub inside the picture, so no edge cuts it.
+    img.StrokePolyline({{128, 130}, {78, 80}}, 58, kNavy);
+    img.StrokePolyline({{128, 130}, {78, 80}}, 46, kCream);
     img.FillCircle({66, 66}, 38, kNavy);
     img.FillCircle({66, 66}, 32, kCream);
     img.FillCircle({42, 36}, 17, kNavy);

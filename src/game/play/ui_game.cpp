@@ -26,7 +26,7 @@ namespace {
 
 constexpr float kTopY = 820;     // pause, level, skip row
 constexpr float kClockY = 690;   // the clock pill
-constexpr float kBarY = -640;    // booster buttons (above the bottom banner)
+constexpr float kBarY = -700;    // booster buttons (above the bottom banner)
 
 std::string TwoDigits(long long v) {
   char buf[32];
@@ -76,14 +76,14 @@ UIGame* UIGame::Create(wk::Node* canvasParent) {
   g->_btnSkipLevel->node()->SetActive(false);
 
   // The clock: a pill with an alarm clock, the frozen face over it, the ice on its corner.
-  wk::Node* clock = MakeImage(r, "clock", {0, kClockY}, {420, 140}, play_art::ClockPanel())->node();
-  g->clock_freeze = MakeImage(clock, "clock_freeze", {0, 0}, {420, 140}, play_art::ClockFrozen());
+  wk::Node* clock = MakeImage(r, "clock", {0, kClockY}, {470, 140}, play_art::ClockPanel())->node();
+  g->clock_freeze = MakeImage(clock, "clock_freeze", {0, 0}, {470, 140}, play_art::ClockFrozen());
   g->clock_freeze->color = wk::Color::White().WithAlpha(0);
   g->clock_freeze->node()->SetActive(false);
-  MakeImage(clock, "icon", {-150, 4}, {116, 116}, play_art::ClockIcon());
-  g->_textTime = MakeText(clock, "_textTime", {36, 0}, {300, 130}, "00:00", 100, g->normal);
+  MakeImage(clock, "icon", {-178, 4}, {112, 112}, play_art::ClockIcon());
+  g->_textTime = MakeText(clock, "_textTime", {48, 0}, {340, 130}, "00:00", 96, g->normal);
   Outline(g->_textTime, 5);
-  g->ice = MakeImage(clock, "ice", {178, 42}, {100, 92}, play_art::IcePiece())->node();
+  g->ice = MakeImage(clock, "ice", {205, 44}, {100, 92}, play_art::IcePiece())->node();
   g->ice->localScale = {0, 0};
   g->ice->SetActive(false);
 

@@ -41,7 +41,7 @@ class UIGame : public wk::Singleton<UIGame> {
   wk::Image* freeze_effect = nullptr;
   /// Ice piece that grows on the clock.
   wk::Node* ice = nullptr;
-  wk::Color colorFreeze = wk::Color::RGB(0x9fe8ff);
+  wk::Color colorFreeze = wk::Color::RGB(0x1d63a8);
 
   /// Builds the display under a canvas node: top bar (level, clock, pause, skip), booster bar
   /// with its BoosterManager, claim overlay, tutorial pointer (set as GameController's
