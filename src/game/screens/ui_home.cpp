@@ -100,12 +100,16 @@ UIHome* UIHome::Create(wk::Node* canvas) {
   wk::UiPaths::Register("UIHome/noticeClaim", h->noticeClaim);
 
   BuildEnergy(n);
+  // Bound now rather than at Start, so a press in the frame the screen first shows counts.
+  h->Bind();
   h->built_ = true;
   n->SetActive(false);
   return h;
 }
 
-void UIHome::Start() {
+void UIHome::Start() { Bind(); }
+
+void UIHome::Bind() {
   if (bound_) return;
   bound_ = true;
   if (_btnPlay) _btnPlay->onClick.AddListener([this] { OnClickPlay(); });

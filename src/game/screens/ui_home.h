@@ -31,7 +31,7 @@ class UIHome : public wk::Singleton<UIHome> {
   /// energy display and its Timer. Starts hidden.
   static UIHome* Create(wk::Node* canvas);
 
-  /// Binds the three buttons.
+  /// Binds the three buttons (once; Create already does).
   void Start() override;
   /// When shown: the level text, CheckClaimed, and CurLevel to the device log.
   void OnEnable() override;
@@ -63,6 +63,7 @@ class UIHome : public wk::Singleton<UIHome> {
   static std::optional<int> CompareClaimDate();
 
  private:
+  void Bind();
   bool built_ = false;
   bool bound_ = false;
 };

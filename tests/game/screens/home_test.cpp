@@ -1,0 +1,235 @@
+// The home screen as a player meets it: the story on the very first start only, the play button
+// with and without energy, the daily badge across days, the coin counter's layer; and the warning
+// banner and the lively buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/skeleton.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "game/play/booster_manager.h"
+#include "game/play/ui_game.h"
+#include "game/progress/popup_add_energy.h"
+#include "game/screens/jelly_button.h"
+#include "game/screens/popup_story.h"
+#include "game/screens/popup_warning.h"
+#include "game/screens/sound_manager.h"
+#include "game/services/popup_internet.h"
+#include "screens_fixture.h"
+
+namespace whiskers::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HomeTest : public ScreensFixture {};
+
+class FirstStartTest : public ScreensFixture {
+ protected:
+  FirstStartTest() { firstStart = true; }
+  PopupStory* story() const { return popups()->popupStory.get(); }
+};
+
+TEST_F(FirstStartTest, StoryOpensOverHomeOnTheVeryFirstStartOnly) {
+  ASSERT_NE(story(), nullptr);
+  EXPECT_TRUE(story()->isShown());
+  EXPECT_TRUE(home()->isShown()) << "the story lies over the home screen";
+  EXPECT_EQ(store().GetInt("First_Play", 0), 1);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupStory"), 1);
+
+  Restart();
+  EXPECT_FALSE(popups()->popupStory->isShown());
+  EXPECT_EQ(popups()->CountRequests("ShowPopupStory"), 0);
+  EXPECT_TRUE(home()->isShown());
+}
+
+TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
+  wk::Image* skip = story()->uiBtnSkip;
+  Run(2.9f);
+  EXPECT_LT(skip->color.a, 0.01f);
+  EXPECT_FALSE(wk::UiPaths::Press("PopupStory/btnSkip")) << "an unseen button takes no tap";
+  Run(0.6f);  // 3.5 s: half faded in
+  EXPECT_NEAR(skip->color.a, 0.5f, 0.1f);
+  Run(0.5f);  // 4 s: opaque
+  EXPECT_NEAR(skip->color.a, 1, 0.1f);
+  Run(0.5f);  // 4.5 s: on its way back
+  EXPECT_NEAR(skip->color.a, 0.5f, 0.1f) << "then it blinks";
+
+  ASSERT_TRUE(Press("PopupStory/btnSkip"));
+  EXPECT_FALSE(story()->btnSkip->interactable);
+  EXPECT_FLOAT_EQ(story()->animator->timeScale, 0) << "the tale freezes";
+  EXPECT_TRUE(curtain()->isLoading);
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  EXPECT_FALSE(story()->isShown());
+  EXPECT_FALSE(home()->isShown());
+  EXPECT_TRUE(UIGame::instance()->isShown());
+  EXPECT_EQ(PreData::CurLevel(), 0);
+  EXPECT_EQ(PreData::GetNumberReplayLevel(0), 1) << "the first level has started";
+}
+
+TEST_F(HomeTest, HomeShowsTheLevelToPlayAndItsCounters) {
+  EXPECT_TRUE(home()->isShown());
+  EXPECT_EQ(home()->_textLevel->text, "Level 1");
+  EXPECT_EQ(screens()->_textCoin->text, "0");
+  EXPECT_TRUE(screens()->cointPanel->activeInHierarchy());
+  EXPECT_FALSE(UIGame::instance()->isShown());
+  // Back home from a level.
+  screens()->ShowUIHome(false);
+  PreData::CurLevel(6);
+  PreData::CurCoin(340);
+  screens()->Init();
+  EXPECT_EQ(home()->_textLevel->text, "Level 7");
+  EXPECT_EQ(screens()->_textCoin->text, "340");
+}
+
+TEST_F(HomeTest, PlayWithEnergyStartsTheLevelThroughTheCurtainAndSpendsNothing) {
+  PreData::CurLevel(3);
+  ASSERT_TRUE(Press("UIHome/_btnPlay"));
+  EXPECT_TRUE(curtain()->isLoading);
+  Run(0.5f);
+  EXPECT_TRUE(home()->isShown()) << "covered first";
+  EXPECT_EQ(PreData::GetNumberReplayLevel(3), 0);
+  ASSERT_TRUE(RunUntil([&] { return PreData::GetNumberReplayLevel(3) == 1; }, 3));
+  EXPECT_FALSE(home()->isShown());
+  EXPECT_EQ(game()->curState, StateGame::PAUSE) << "play starts when the curtain has gone";
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 3));
+  EXPECT_FALSE(curtain()->isLoading);
+  EXPECT_EQ(PreData::CurEnergy(), 5);
+}
+
+TEST_F(HomeTest, PlayWithoutEnergyOffersTheAdAndItsLevelStartsAtZero) {
+  PreData::CurEnergy(0);
+  ASSERT_TRUE(Press("UIHome/_btnPlay"));
+  EXPECT_FALSE(curtain()->isLoading);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupAddEnergy"), 1);
+  ASSERT_NE(popups()->popupAddEnergy, nullptr);
+  EXPECT_TRUE(popups()->popupAddEnergy->node()->activeSelf());
+  ASSERT_TRUE(popups()->popupAddEnergy->OnWatchAdsComplete);
+  popups()->popupAddEnergy->OnWatchAdsComplete();
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  EXPECT_EQ(PreData::CurEnergy(), 0);
+}
+
+TEST_F(HomeTest, HomeButtonsWaitForTheNetwork) {
+  wk::Platform::SetReachable(false);
+  ASSERT_TRUE(Press("UIHome/_btnPlay"));
+  ASSERT_TRUE(Press("UIHome/_btnSetting"));
+  Run(0.5f);
+  EXPECT_FALSE(curtain()->isLoading);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupSetting(true)"), 0);
+  EXPECT_TRUE(popups()->PUInternet()->hasPendingAction());
+}
+
+TEST_F(HomeTest, DailyBadgeFollowsTodaysClaimAcrossDays) {
+  EXPECT_TRUE(Shown("UIHome/noticeClaim")) << "nothing claimed yet";
+  PreData::TimeGetReward(LocalNow());
+  PreData::DayClaimed(1);
+  home()->CheckClaimed();
+  EXPECT_FALSE(Shown("UIHome/noticeClaim"));
+
+  clock->Advance(24h);
+  wk::App::BroadcastPause(true);
+  wk::App::BroadcastPause(false);
+  EXPECT_TRUE(Shown("UIHome/noticeClaim")) << "a new day, seen on resume";
+}
+
+TEST_F(HomeTest, DailyBadgeComesBackWhenHomeIsShownOnALaterDay) {
+  PreData::TimeGetReward(LocalNow());
+  home()->CheckClaimed();
+  screens()->ShowUIHome(false);
+  clock->Advance(20h);  // 12:00 UTC at +7 h is 19:00: 20 hours on is the next calendar day
+  screens()->ShowUIHome(true);
+  EXPECT_TRUE(Shown("UIHome/noticeClaim"));
+}
+
+struct CycleCase {
+  int dayClaimed;
+  std::chrono::hours since;
+  int dayClaimedAfter;
+  int rewardDayAfter;
+};
+
+class DailyCycleTest : public HomeTest, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(DailyCycleTest, SeventhClaimStartsANewCycleOnALaterDayOnly) {
+  const CycleCase& c = GetParam();
+  PreData::TimeGetReward(LocalNow());
+  PreData::DayClaimed(c.dayClaimed);
+  PreData::RewardDay(c.dayClaimed);
+  clock->Advance(c.since);
+  home()->CheckClaimed();
+  EXPECT_EQ(PreData::DayClaimed(), c.dayClaimedAfter);
+  EXPECT_EQ(PreData::RewardDay(), c.rewardDayAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DailyCycleTest,
+                         ::testing::Values(CycleCase{7, 0h, 7, 7}, CycleCase{7, 24h, 0, 0},
+                                           CycleCase{6, 24h, 6, 6}, CycleCase{7, -24h, 0, 0}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(HomeTest, CoinCounterRisesOverPopupsThatPayAndGoesBackToItsLayer) {
+  UIManager* m = screens();
+  wk::Node* coins = m->cointPanel.get();
+  const int index = m->indexCoint;
+  EXPECT_EQ(coins->GetSiblingIndex(), index);
+  m->ShowUIHome(false);
+  EXPECT_FALSE(coins->activeSelf()) << "no counter over the board";
+  m->ShowCoinUnder(true);
+  EXPECT_EQ(coins->GetSiblingIndex(), coins->parent()->childCount() - 1);
+  EXPECT_TRUE(coins->activeSelf());
+  m->ShowCoinUnder(false);
+  EXPECT_EQ(coins->GetSiblingIndex(), index);
+  EXPECT_FALSE(coins->activeSelf());
+}
+
+TEST_F(HomeTest, ScreenFadesInFromBlackWhenTheMainSceneStarts) {
+  Restart();
+  wk::Image* mask = screens()->mask.get();
+  ASSERT_TRUE(mask->node()->activeSelf());
+  EXPECT_GT(mask->color.a, 0.9f);
+  Run(0.5f);
+  EXPECT_NEAR(mask->color.a, 0.5f, 0.05f);
+  Run(0.6f);
+  EXPECT_FALSE(mask->node()->activeSelf());
+}
+
+TEST_F(HomeTest, WarningBannerHoldsTheClockAndCatTapsForItsLengthThenLetsGo) {
+  GameController* gc = game();
+  gc->_isHardLevel = true;
+  PopupWarning* banner = popups()->popupWarning.get();
+  popups()->ShowPopupWarning();
+  EXPECT_TRUE(gc->isPauseTime);
+  EXPECT_TRUE(banner->isShown());
+  Run(1.5f);
+  EXPECT_EQ(banner->warningText->text, "WARNING!!!");
+  const double start = now - 1.5;
+  ASSERT_TRUE(RunUntil([&] { return !gc->isPauseTime; }, 6));
+  EXPECT_NEAR(now - start, 3.6, 0.15);
+  EXPECT_FALSE(gc->_isHardLevel);
+  EXPECT_FALSE(banner->isShown());
+}
+
+TEST_F(HomeTest, QuickPressAndReleaseReturnsAJellyButtonToExactlyItsScale) {
+  Run(1.1f);  // the fade from black takes taps while it lasts
+  wk::Node* btn = wk::UiPaths::Find("UIHome/_btnSetting");
+  auto* jelly = btn->GetComponent<JellyButton>();
+  ASSERT_NE(jelly, nullptr);
+  const wk::Vec2 start = btn->localScale;
+  wk::Vec2 at;
+  ASSERT_TRUE(wk::UiPaths::CanvasPosition("UIHome/_btnSetting", &at));
+  wk::Input::InjectPointerDown(at);
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_LT(btn->localScale.x, start.x) << "squashed while held";
+  wk::Input::InjectPointerUp(at);
+  Run(0.5f);
+  EXPECT_EQ(btn->localScale, start);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupSetting(true)"), 1) << "and it clicked";
+}
+
+}  // namespace
+}  // namespace whiskers::testing
