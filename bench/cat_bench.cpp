@@ -1,11 +1,14 @@
 // Cat benchmarks: the body path of long roads, and whole frames with many cats moving.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/graphics.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/time.h"
 #include "game/board/board_controller.h"
 #include "game/cat/body_geometry.h"
@@ -56,6 +59,7 @@ BENCHMARK(BM_GenerTile)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMicrosecon
 void BuildThirtyCats() {
   wk::World::Reset();
   wk::Time::Reset();
+  wk::World::Get().CreateNode("Camera")->AddComponent<wk::Camera>()->orthographicSize = 9;
   BoardController* board = BoardController::instance();
   board->DeActiveBoard();
   board->_row = board->_col = 12;
@@ -90,5 +94,30 @@ void BM_FrameThirtyCatsMoving(benchmark::State& state) {
   state.counters["rebuilds"] = static_cast<double>(rebuilds);
 }
 BENCHMARK(BM_FrameThirtyCatsMoving)->Unit(benchmark::kMicrosecond);
+
+// The same frames drawn by the headless (software) renderer: board, cats, outlines and stripes.
+void BM_FrameThirtyCatsMovingDrawn(benchmark::State& state) {
+  wk::DeviceLog::SetEcho(false);
+  if (!wk::Renderer::Get() && !wk::Renderer::InitHeadless()) {
+    state.SkipWithError("no headless renderer");
+    return;
+  }
+  BuildThirtyCats();
+  long frames = 0;
+  for (int i = 0; i < 40; ++i) wk::World::Get().Frame(1.0f / 60);
+  wk::Renderer::Get()->DrawScene();
+  if (const char* shot = std::getenv("CAT_BENCH_SHOT")) wk::Renderer::Get()->Screenshot(shot);
+  for (auto _ : state) {
+    wk::World::Get().Frame(1.0f / 60);
+    wk::Renderer::Get()->DrawScene();
+    ++frames;
+    if (!BoardController::instance()->HasAWormMoving() && frames % 30 == 0) {
+      state.PauseTiming();
+      BuildThirtyCats();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_FrameThirtyCatsMovingDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -192,33 +192,65 @@ int64_t PointIndex::Bucket(float v) {
 }
 
 uint64_t PointIndex::Key(int64_t bx, int64_t by) {
-  return (static_cast<uint64_t>(bx) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(by);
+  uint64_t h = static_cast<uint64_t>(bx) * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(by) + 0x632BE59BD9B4E019ull);
+  return h ^ (h >> 29);
 }
 
-void PointIndex::Add(Vec2 p, int index) { buckets_[Key(Bucket(p.x), Bucket(p.y))].push_back(index); }
+void PointIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), -1);
+  keys_.clear();
+  next_.clear();
+  used_ = 0;
+}
+
+size_t PointIndex::Probe(uint64_t key) const {
+  const size_t mask = slots_.size() - 1;
+  size_t s = static_cast<size_t>(key) & mask;
+  while (slots_[s] >= 0 && keys_[static_cast<size_t>(slots_[s])] != key) s = (s + 1) & mask;
+  return s;
+}
+
+void PointIndex::Grow() {
+  std::vector<int> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(64, old.size() * 2), -1);
+  for (int head : old)
+    if (head >= 0) slots_[Probe(keys_[static_cast<size_t>(head)])] = head;
+}
+
+void PointIndex::Add(Vec2 p, int index) {
+  if (slots_.empty() || (used_ + 1) * 2 > slots_.size()) Grow();
+  const uint64_t key = Key(Bucket(p.x), Bucket(p.y));
+  const size_t i = static_cast<size_t>(index);
+  if (keys_.size() <= i) {
+    keys_.resize(i + 1, 0);
+    next_.resize(i + 1, -1);
+  }
+  keys_[i] = key;
+  const size_t s = Probe(key);
+  if (slots_[s] < 0) ++used_;
+  next_[i] = slots_[s];
+  slots_[s] = index;
+}
 
 bool PointIndex::ContainsExact(Vec2 p, const std::vector<tile>& pathTile) const {
-  auto it = buckets_.find(Key(Bucket(p.x), Bucket(p.y)));
-  if (it == buckets_.end()) return false;
-  for (int i : it->second)
+  if (slots_.empty()) return false;
+  for (int i = slots_[Probe(Key(Bucket(p.x), Bucket(p.y)))]; i >= 0; i = next_[static_cast<size_t>(i)])
     if (pathTile[static_cast<size_t>(i)].position == p) return true;
   return false;
 }
 
 int PointIndex::FindFirst(Vec2 p, const std::vector<tile>& pathTile) const {
-  // Points within 1e-5 lie in this bucket or a neighbouring one (buckets are 1e-4 wide).
+  if (slots_.empty()) return -1;
+  // Points within 1e-5 lie in this square or a neighbouring one (squares are 1e-4 wide).
   const int64_t bx = Bucket(p.x), by = Bucket(p.y);
   int best = -1;
   for (int64_t dx = -1; dx <= 1; ++dx)
-    for (int64_t dy = -1; dy <= 1; ++dy) {
-      auto it = buckets_.find(Key(bx + dx, by + dy));
-      if (it == buckets_.end()) continue;
-      for (int i : it->second) {
+    for (int64_t dy = -1; dy <= 1; ++dy)
+      for (int i = slots_[Probe(Key(bx + dx, by + dy))]; i >= 0; i = next_[static_cast<size_t>(i)]) {
         if (best >= 0 && i >= best) continue;
         if (static_cast<size_t>(i) < pathTile.size() && wk::SamePoint(pathTile[static_cast<size_t>(i)].position, p))
           best = i;
       }
-    }
   return best;
 }
 

@@ -4,7 +4,6 @@
 // depend on the engine beyond engine/math.h, nor on the board.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -82,7 +81,8 @@ Quadrant QuadrantOf(wk::Vec2 centerConner, wk::Vec2 centerTile);
 /// and the "first point within 1e-5" that every per-point check asks for, both in constant time.
 class PointIndex {
  public:
-  void Clear() { buckets_.clear(); }
+  /// Forgets every point; keeps its memory for the next path.
+  void Clear();
   /// Records point `index` at `p`.
   void Add(wk::Vec2 p, int index);
   /// True if a point exactly equal to `p` was recorded.
@@ -94,7 +94,16 @@ class PointIndex {
  private:
   static uint64_t Key(int64_t bx, int64_t by);
   static int64_t Bucket(float v);
-  std::unordered_map<uint64_t, std::vector<int>> buckets_;
+  /// Slot of `key`: where it is, or the empty slot where it would go.
+  size_t Probe(uint64_t key) const;
+  void Grow();
+  // Open addressing over squares of 1e-4: each slot holds the latest point of its square, and
+  // each point the one before it in the same square (-1 ends the chain). Flat arrays, so a
+  // rebuilt path allocates nothing once the index has grown to its size.
+  std::vector<int> slots_;
+  std::vector<uint64_t> keys_;   // by point index
+  std::vector<int> next_;        // by point index
+  size_t used_ = 0;
 };
 
 /// Appends one cell's points to `pathTile` as tiles of the cell at `centerPoint` leaving it in
