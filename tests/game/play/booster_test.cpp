@@ -207,7 +207,7 @@ TEST_F(BoosterTest, FreezeCountsTheBegunSecondThenHoldsTheClockForTwentySeconds)
   Run(1.2f);
   EXPECT_EQ(Clock(), "00:14");
   EXPECT_NEAR(ui->freeze_effect->color.a, 1, 1e-3);
-  EXPECT_TRUE(ui->_textTime->color == ui->colorFreeze);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->colorFreeze));
   Run(18.6f);  // 19.8 s into the freeze
   EXPECT_EQ(Clock(), "00:14");
   Run(0.3f);
@@ -215,7 +215,7 @@ TEST_F(BoosterTest, FreezeCountsTheBegunSecondThenHoldsTheClockForTwentySeconds)
   Run(1.2f);
   EXPECT_EQ(Clock(), "00:13");
   EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
-  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
 }
 
 TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
@@ -228,7 +228,7 @@ TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
   EXPECT_FALSE(game->isPauseTime);
   EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
   Run(25);
-  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
   EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
 }
 

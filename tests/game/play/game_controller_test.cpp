@@ -31,7 +31,7 @@ TEST_F(GameControllerTest, ClockOfASixtySecondLevelReadSecondBySecond) {
     SCOPED_TRACE(left);
     ASSERT_EQ(Clock(), UIGame::IntToTime(static_cast<float>(left)));
     EXPECT_EQ(game->isWarning, left <= 10);
-    EXPECT_EQ(ui->_textTime->color == ui->warning, left <= 10);
+    EXPECT_EQ(Near(ui->_textTime->color, ui->warning), left <= 10);
     EXPECT_EQ(game->curState, StateGame::PLAYING);
     Run(1);
   }

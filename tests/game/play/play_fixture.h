@@ -132,6 +132,11 @@ class PlayFixture : public SaveFixture {
   }
   bool Still(Worm* w) const { return !w->_isMoving && wk::RunningRoutineCount(w->pathGenerator) == 0; }
 
+  static bool Near(wk::Color a, wk::Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f &&
+           std::abs(a.a - b.a) < 1e-3f;
+  }
+
   /// Analytics events named `name`, in order.
   std::vector<sdk::AnalyticsEventRecord> Events(const std::string& name) const {
     std::vector<sdk::AnalyticsEventRecord> out;

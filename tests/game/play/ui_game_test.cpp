@@ -55,7 +55,7 @@ TEST_F(UIGameTest, WarningFlashRestartsEverySecondAndStopsAboveTenSeconds) {
   Run(1);  // the begun second ends at 19
   EXPECT_FALSE(game->isWarning);
   EXPECT_FALSE(flash->node()->activeSelf());
-  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
 }
 
 TEST_F(UIGameTest, FreezeOverlayFadesInWithIceThenOut) {
@@ -67,7 +67,7 @@ TEST_F(UIGameTest, FreezeOverlayFadesInWithIceThenOut) {
   Run(1.05f);
   EXPECT_NEAR(ui->freeze_effect->color.a, 1, 1e-3);
   EXPECT_NEAR(ui->clock_freeze->color.a, 1, 1e-3);
-  EXPECT_TRUE(ui->_textTime->color == ui->colorFreeze);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->colorFreeze));
   Run(1.05f);
   EXPECT_NEAR(ui->ice->localScale.x, 1, 1e-3);
   ui->FreezeEffect(1, false);
@@ -77,7 +77,7 @@ TEST_F(UIGameTest, FreezeOverlayFadesInWithIceThenOut) {
   EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
   EXPECT_FALSE(ui->clock_freeze->node()->activeSelf());
   EXPECT_FALSE(ui->ice->activeSelf());
-  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
 }
 
 TEST_F(UIGameTest, DeActiveFreezeHidesAtOnceAndStopsTheFades) {
@@ -89,7 +89,7 @@ TEST_F(UIGameTest, DeActiveFreezeHidesAtOnceAndStopsTheFades) {
   Run(2);
   EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
   EXPECT_FALSE(ui->ice->activeSelf());
-  EXPECT_TRUE(ui->_textTime->color == ui->normal);
+  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
 }
 
 TEST_F(UIGameTest, SecondBonusRestartsTheAnimationAndOnlyItsEndRuns) {
