@@ -238,6 +238,7 @@ TEST_F(CatMotion, TwoCatsMoveAtOnce) {
   EXPECT_EQ(a->pathGenerator->_road.size(), b->pathGenerator->_road.size());
   ASSERT_TRUE(RunUntil([&] { return board->listWormCurrent.empty(); }));
   EXPECT_EQ(board->countWorm, 0);
+  EXPECT_EQ(game->curState, StateGame::WIN);  // at the last cat's fade, not after it
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(Kind(0, c), TypeCell::NONE);
     EXPECT_EQ(Kind(2, c), TypeCell::NONE);
@@ -272,6 +273,31 @@ TEST_F(CatMotion, BoneCostsTenSeconds) {
   ASSERT_TRUE(Settle(w));
   EXPECT_EQ(w->pathGenerator->_road.size(), 2u);
   EXPECT_FALSE(FruitAt(0, 1)->IsSpriteShown());  // the bone was eaten under the head
+}
+
+TEST_F(CatMotion, BoneWithFiveSecondsLeftLosesAtOnceAndTheCatStillEntersIt) {
+  Lay({"W1> B A"});
+  game->_timePlay = 5;
+  Worm* w = Cat(0, 0);
+  w->pathGenerator->CatStartMove();
+  EXPECT_EQ(game->curState, StateGame::LOSE);
+  EXPECT_EQ(w->pathGenerator->_road.size(), 2u);
+  EXPECT_EQ(Kind(0, 1), TypeCell::WORM);
+}
+
+TEST_F(CatMotion, HeadAnimationIsNotRestartedByTheSameName) {
+  Lay({"W1>"});
+  Worm* w = Cat(0, 0);
+  w->PlayAnimHead("run", true);
+  const wk::TrackEntryPtr first = w->HeadAnim->GetCurrent(0);
+  Run(0.2f);
+  w->PlayAnimHead("run", true);
+  EXPECT_EQ(w->HeadAnim->GetCurrent(0), first);
+  EXPECT_GT(first->trackTime, 0.1f);
+  w->PlayAnimTail("run");
+  const wk::TrackEntryPtr tail = w->TailAnim->GetCurrent(0);
+  w->PlayAnimTail("run");  // the tail always starts again
+  EXPECT_NE(w->TailAnim->GetCurrent(0), tail);
 }
 
 TEST_F(CatMotion, ShrinkBackAfterGrowingAroundACorner) {
