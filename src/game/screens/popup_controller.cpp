@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/ui.h"
+#include "game/play/game_controller.h"
+#include "game/play/ui_game.h"
+#include "game/screens/loading.h"
 #include "game/progress/popup_add_energy.h"
 #include "game/progress/popup_lose.h"
 #include "game/progress/popup_out_of_energy.h"
@@ -22,6 +27,13 @@ namespace whiskers {
 namespace {
 
 std::string Flag(bool b) { return b ? "true" : "false"; }
+
+// Draw order of every node on the canvases, back to front.
+void CollectDrawOrder(wk::Node* n, std::vector<wk::Node*>& out) {
+  if (!n->activeSelf()) return;
+  out.push_back(n);
+  for (int i = 0; i < n->childCount(); ++i) CollectDrawOrder(n->GetChild(i), out);
+}
 
 // Show when true, hide with no action when false.
 void Toggle(Popup* p, bool isShow) {
@@ -110,6 +122,32 @@ void PopupController::ShowPopUpInternet() {
 
 void PopupController::ShowPopUpRateUs() {
   if (Ask("ShowPopUpRateUs", popupRateUs != nullptr)) popupRateUs->Show();
+}
+
+Popup* PopupController::TopPopup() const {
+  std::vector<wk::Node*> order;
+  for (wk::Canvas* c : wk::CanvasesInDrawOrder()) CollectDrawOrder(c->node(), order);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (auto* p = (*it)->GetComponent<Popup>(); p && p->isShown()) return p;
+  return nullptr;
+}
+
+void PopupController::Update() {
+  if (!wk::Input::GetKeyDown(wk::Key::Escape)) return;
+  if (Loading::isInstanceAlive() && Loading::instance()->isLoading) return;
+  if (popupStory && popupStory->isShown()) return;
+  if (Popup* top = TopPopup()) {
+    const std::string owner = top->TypeName();
+    for (const char* field : {"/btnClose", "/_btnClose"})
+      if (wk::UiPaths::Find(owner + field)) {
+        wk::UiPaths::Press(owner + field);
+        return;
+      }
+    return;
+  }
+  if (GameController::isInstanceAlive() && GameController::instance()->curState == StateGame::PLAYING &&
+      UIGame::isInstanceAlive() && UIGame::instance()->isShown())
+    wk::UiPaths::Press("UIGame/_btnSetting");
 }
 
 PopupRateUs* PopupController::PURateUs() { return popupRateUs.get(); }

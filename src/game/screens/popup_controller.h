@@ -78,6 +78,13 @@ class PopupController : public wk::Singleton<PopupController> {
   /// The connectivity popup (made on first use when the scene has none). Never null.
   PopupInternet* PUInternet();
 
+  /// Escape (Android's back key): closes the topmost popup through its close button, or pauses
+  /// a level being played. Popups without a close button (a level's end) wait for a choice;
+  /// nothing happens while the curtain or the story is up.
+  void Update() override;
+  /// The topmost shown popup in draw order, or null.
+  Popup* TopPopup() const;
+
   /// Show operations asked for, oldest first: "ShowPopupWin", "ShowPopupTimeUp(true)",
   /// "ShowPopupBooster(FREEZE)", ...
   const std::vector<std::string>& requests() const { return requests_; }

@@ -14,6 +14,7 @@
 #include "game/play/ui_game.h"
 #include "game/progress/popup_add_energy.h"
 #include "game/screens/jelly_button.h"
+#include "game/screens/popup_setting.h"
 #include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
 #include "game/screens/sound_manager.h"
@@ -229,6 +230,28 @@ TEST_F(HomeTest, QuickPressAndReleaseReturnsAJellyButtonToExactlyItsScale) {
   Run(0.5f);
   EXPECT_EQ(btn->localScale, start);
   EXPECT_EQ(popups()->CountRequests("ShowPopupSetting(true)"), 1) << "and it clicked";
+}
+
+}  // namespace
+}  // namespace whiskers::testing
+
+namespace whiskers::testing {
+namespace {
+
+TEST_F(HomeTest, BackKeyClosesTheTopPopupOrPausesTheLevel) {
+  popups()->ShowPopupSetting(true);
+  Run(0.5f);
+  wk::Input::InjectKey(wk::Key::Escape);
+  Run(0.5f);
+  EXPECT_FALSE(popups()->popupSetting->node()->activeSelf());
+
+  PreData::CurLevel(3);
+  home()->LoadGame();
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  wk::Input::InjectKey(wk::Key::Escape);
+  Run(0.1f);
+  EXPECT_EQ(popups()->CountRequests("ShowPopupPause(true)"), 1);
+  EXPECT_EQ(game()->curState, StateGame::PAUSE);
 }
 
 }  // namespace
