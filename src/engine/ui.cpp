@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/font.h"
+#include "engine/input.h"
 
 namespace wk {
 
@@ -162,6 +163,17 @@ bool UiPaths::Press(const std::string& path, std::string* why) {
   if (!b->enabled()) return fail("button disabled");
   if (!b->interactable) return fail("button not interactable");
   if (!GroupsInteractable(n)) return fail("under a non-interactable CanvasGroup");
+  // A player's finger cannot reach a button under a popup or its dimmer; neither may a script.
+  if (Vec2 at; CanvasPosition(path, &at))
+    if (Node* hit = Input::RaycastUI(at)) {
+      Node* owner = hit;
+      while (owner && !owner->GetComponent<Button>()) owner = owner->parent();
+      if (owner != n) {
+        std::string where = hit->name;
+        for (Node* up = hit->parent(); up; up = up->parent()) where = up->name + "/" + where;
+        return fail("covered by " + where);
+      }
+    }
   b->onClick.Invoke();
   return true;
 }

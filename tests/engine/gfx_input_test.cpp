@@ -192,7 +192,8 @@ TEST_F(GfxInput, PressByPathChecksWhatAPlayerCouldPress) {
   auto* group = popup->AddComponent<CanvasGroup>();
   Button* next = AddButton(popup, "_btnNext", {0, 0}, &clicks);
   UiPaths::Register("PopupWin/_btnNext", next->node());
-  UiPaths::Register("PopupWin/panel", AddImage(popup, "panel", {0, 0}, {10, 10}));
+  UiPaths::Register("PopupWin/panel", AddImage(popup, "panel", {300, 0}, {10, 10}));
+  Node* dimmer = AddImage(canvas, "dimmer", {0, 0}, {50, 50});
   struct Case {
     const char* path;
     std::function<void()> setup;
@@ -205,12 +206,14 @@ TEST_F(GfxInput, PressByPathChecksWhatAPlayerCouldPress) {
       {"PopupWin/_btnNext", [&] { popup->SetActive(false); }, false, "not active"},
       {"PopupWin/_btnNext", [&] { group->interactable = false; }, false, "non-interactable CanvasGroup"},
       {"PopupWin/_btnNext", [&] { next->interactable = false; }, false, "not interactable"},
+      {"PopupWin/_btnNext", [&] { dimmer->SetActive(true); }, false, "covered by"},
   };
   int expected = 0;
   for (auto& c : cases) {
     popup->SetActive(true);
     group->interactable = true;
     next->interactable = true;
+    dimmer->SetActive(false);
     c.setup();
     std::string why;
     EXPECT_EQ(UiPaths::Press(c.path, &why), c.ok) << c.path;

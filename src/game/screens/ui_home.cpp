@@ -40,10 +40,10 @@ void BuildEnergy(wk::Node* home) {
   panel->SetActive(false);  // the Timer reads its fields when it first wakes
   ui::MakeImage(panel, "pill", {10, 0}, {330, 100}, screen_art::CounterPill());
   wk::Image* heart = ui::MakeImage(panel, "heart", {-140, 4}, {130, 130}, ui::HeartTexture());
-  wk::Text* count = Label(heart->node(), "energyText", "5", {0, 4}, {110, 80}, 58, wk::Color::RGB(0xA1202B));
+  wk::Text* count = Label(heart->node(), "energyText", "5", {0, 6}, {110, 80}, 58, wk::Color::RGB(0x8E1420), 5);
   wk::Image* infinity = ui::MakeImage(panel, "heartInfinity", {-140, 4}, {130, 130}, screen_art::InfinityHeart());
-  wk::Text* time = Label(panel, "timeText", "Full", {30, 2}, {200, 80}, 50, wk::Color::RGB(0x2A1A45));
-  wk::Button* add = ui::MakeSpriteButton(panel, "btnAdd", screen_art::PlusButton(), {150, 0}, {84, 84},
+  wk::Text* time = Label(panel, "timeText", "Full", {2, 2}, {190, 80}, 46, wk::Color::RGB(0x2A1A45));
+  wk::Button* add = ui::MakeSpriteButton(panel, "btnAdd", screen_art::PlusButton(), {160, 0}, {80, 80},
                                          "Timer/btnAdd");
   infinity->node()->SetActive(false);
   add->node()->SetActive(false);

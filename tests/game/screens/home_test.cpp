@@ -30,7 +30,10 @@ class HomeTest : public ScreensFixture {};
 
 class FirstStartTest : public ScreensFixture {
  protected:
-  FirstStartTest() { firstStart = true; }
+  FirstStartTest() {
+    firstStart = true;
+    waitForFadeIn = false;  // the story's own clock starts with the scene
+  }
   PopupStory* story() const { return popups()->popupStory.get(); }
 };
 
@@ -116,12 +119,14 @@ TEST_F(HomeTest, PlayWithoutEnergyOffersTheAdAndItsLevelStartsAtZero) {
 
 TEST_F(HomeTest, HomeButtonsWaitForTheNetwork) {
   wk::Platform::SetReachable(false);
-  ASSERT_TRUE(Press("UIHome/_btnPlay"));
-  ASSERT_TRUE(Press("UIHome/_btnSetting"));
-  Run(0.5f);
-  EXPECT_FALSE(curtain()->isLoading);
-  EXPECT_EQ(popups()->CountRequests("ShowPopupSetting(true)"), 0);
-  EXPECT_TRUE(popups()->PUInternet()->hasPendingAction());
+  for (const char* button : {"UIHome/_btnPlay", "UIHome/_btnSetting"}) {
+    Restart();  // the connection popup covers the home screen once it is up
+    ASSERT_TRUE(Press(button));
+    Run(0.5f);
+    EXPECT_FALSE(curtain()->isLoading) << button;
+    EXPECT_EQ(popups()->CountRequests("ShowPopupSetting(true)"), 0) << button;
+    EXPECT_TRUE(popups()->PUInternet()->hasPendingAction()) << button;
+  }
 }
 
 TEST_F(HomeTest, DailyBadgeFollowsTodaysClaimAcrossDays) {
@@ -187,6 +192,7 @@ TEST_F(HomeTest, CoinCounterRisesOverPopupsThatPayAndGoesBackToItsLayer) {
 }
 
 TEST_F(HomeTest, ScreenFadesInFromBlackWhenTheMainSceneStarts) {
+  waitForFadeIn = false;
   Restart();
   wk::Image* mask = screens()->mask.get();
   ASSERT_TRUE(mask->node()->activeSelf());

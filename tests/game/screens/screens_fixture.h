@@ -45,10 +45,12 @@ class ScreensFixture : public SaveFixture {
     Build();
   }
 
-  /// The main scene and one frame, so the controller's start-up shows the home screen.
+  /// The main scene, run until the start-up fade has cleared and the home screen takes taps.
   void Build() {
     BuildMainScene(GameSetup{});
     Frame();
+    if (waitForFadeIn)
+      RunUntil([this] { return !screens()->mask || !screens()->mask->node()->activeInHierarchy(); }, 3);
   }
   /// The app closed and opened again on the same save.
   void Restart() {
@@ -92,6 +94,7 @@ class ScreensFixture : public SaveFixture {
   GameController* game() const { return GameController::instance(); }
 
   bool firstStart = false;
+  bool waitForFadeIn = true;
   /// Seconds of game time run by this fixture.
   double now = 0;
 };
