@@ -104,8 +104,7 @@ void ScriptRunner::Run(const ScriptLine& line) {
     case Kind::Press: {
       std::string why;
       if (!wk::UiPaths::Press(line.text, &why))
-        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) + ": cannot press " +
-                             line.text + ": " + why);
+        wk::DeviceLog::Error("script line " + std::to_string(line.lineNumber) + ": cannot press " + why);
       break;
     }
     case Kind::Screenshot:

@@ -74,15 +74,27 @@ void PopupController::ShowPopupSetting(bool isShow) {
   if (Ask("ShowPopupSetting(" + Flag(isShow) + ")", popupSetting != nullptr)) Toggle(popupSetting.get(), isShow);
 }
 
+// Without the popup nobody would ever set PLAYING again: play resumes as if the player declined.
+void ResumeWithoutPopup() {
+  if (!GameController::isInstanceAlive()) return;
+  GameController* gc = GameController::instance();
+  if (gc->curState == StateGame::PAUSE) gc->ChangeState(StateGame::PLAYING);
+}
+
 void PopupController::ShowPopupBooster(TypeBooster type) {
   UIManager::instance()->ShowCoinUnder(true);
-  if (!Ask("ShowPopupBooster(" + std::string(ToString(type)) + ")", popupBooster != nullptr)) return;
+  if (!Ask("ShowPopupBooster(" + std::string(ToString(type)) + ")", popupBooster != nullptr)) {
+    UIManager::instance()->ShowCoinUnder(false);
+    ResumeWithoutPopup();
+    return;
+  }
   if (loadBoosterClicked) loadBoosterClicked(type);
   popupBooster->Show();
 }
 
 void PopupController::ShowPopupWool() {
   if (Ask("ShowPopupWool", popupWool != nullptr)) popupWool->Show();
+  else ResumeWithoutPopup();
 }
 
 void PopupController::ShowPopupDaily() {
