@@ -114,25 +114,34 @@ Directions PathGenerator::GetDirections(Step first, bool isSpecialMove) const {
 
 void PathGenerator::FindPath(int currentRow, int currentColumn, bool isSpecialMove) {
   const Step first = StepOf(directionToFindRoad);
-  const int rows = Rows(), cols = Cols();
-  for (const Step& v : GetDirections(first, isSpecialMove)) {
-    const int row = currentRow + v.row, col = currentColumn + v.column;
-    const bool straight = v == first;
-    if (row >= 0 && row < rows && col >= 0 && col < cols) {
-      const Tracking t = CheckCell(row, col, straight);
-      if (t == Tracking::isSnake) return;
-      if (t == Tracking::isNone || t == Tracking::isFruitEdiblet) {
-        directionToFindRoad = ConverVector2IntToDirection(v);
-        return;
-      }
-    } else if (straight) {
+  // The decision looks before anything is done; what is done in between (eating under the head)
+  // never changes the cells around the head, so this is the same as acting cell by cell.
+  const RouteDecision d = DecideRoute(
+      currentRow, currentColumn, directionToFindRoad, isSpecialMove, _road.size(), thisCat->id,
+      Rows(), Cols(), [this](int r, int c) {
+        const BaseCell* cell = CellAt(r, c);
+        return cell ? CellLook{cell->type, cell->id} : CellLook{TypeCell::ARROW, 0};
+      });
+  for (int i = 0; i < d.otherFruitMet; ++i) {
+    if (!path.empty()) ClaimFruit(path.back());
+    thisCat->_isMoving = false;
+  }
+  switch (d.outcome) {
+    case RouteOutcome::LeaveBoard:
       StartCatMove();
       thisCat->PlayAnimHead("run", true);
       thisCat->PlayAnimTail("run");
       return;
+    case RouteOutcome::CantFindAnyWay:
+      CantFindAnyWay();
+      return;
+    default: {
+      const Tracking t = CheckCell(d.row, d.col, d.step == first);
+      if (t == Tracking::isNone || t == Tracking::isFruitEdiblet)
+        directionToFindRoad = ConverVector2IntToDirection(d.step);
+      return;
     }
   }
-  CantFindAnyWay();
 }
 
 Tracking PathGenerator::CheckCell(int row, int col, bool goStraight) {
