@@ -187,6 +187,8 @@ void BoosterManager::HideTutorClaimBooster() {
   const int slot = indexBoosterSelected;
   wk::Vec2 to = ui::CanvasToLocal(in->parent(), b->CanvasPos());
   wk::DOScale(in, 0.0f, 1)->SetEase(wk::Ease::Linear);
+  // The dark lifts as the icon flies, so the player sees it land on a lit button.
+  wk::DOFade(mask, 0.0f, 1)->SetEase(wk::Ease::Linear);
   wk::DOLocalMove(in, wk::Vec3(to.x, to.y, 0), 1)->SetEase(wk::Ease::Linear)->OnComplete([this, b, slot] {
     icon->node()->SetActive(false);
     mask->node()->SetActive(false);

@@ -88,12 +88,18 @@ void GameController::GameStart() {
   BaseService::LogcatUtils::LogStartLevel(level, "");
   PreData::SetNumberReplayLevel(level, PreData::GetNumberReplayLevel(level) + 1);
 
-  // A freeze left running from the attempt before would otherwise release a later hold and
-  // tint the new level's clock when it ends.
+  // A freeze or a bonus left running from the attempt before would otherwise release a later
+  // hold (the hard-level warning's) and tint or fly over the new level's clock when it ends. A
+  // freeze whose hold an add-time already ended still has its frost up.
+  bool freezeRunning = false;
   if (BoosterManager::isInstanceAlive())
     for (Booster* b : BoosterManager::instance()->arrBoosters)
-      if (b) wk::StopAllRoutines(b);
-  if (isPauseTime) {
+      if (b && wk::RunningRoutineCount(b) > 0) {
+        freezeRunning = true;
+        wk::StopAllRoutines(b);
+      }
+  UIGame::instance()->HideTimeTexts();
+  if (isPauseTime || freezeRunning) {
     isPauseTime = false;
     UIGame::instance()->DeActiveFreeze();
   }

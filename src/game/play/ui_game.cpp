@@ -83,7 +83,7 @@ UIGame* UIGame::Create(wk::Node* canvasParent) {
   MakeImage(clock, "icon", {-178, 4}, {112, 112}, play_art::ClockIcon());
   g->_textTime = MakeText(clock, "_textTime", {48, 0}, {340, 130}, "00:00", 96, g->normal);
   Outline(g->_textTime, 5);
-  g->ice = MakeImage(clock, "ice", {205, 44}, {100, 92}, play_art::IcePiece())->node();
+  g->ice = MakeImage(clock, "ice", {228, 50}, {100, 92}, play_art::IcePiece())->node();
   g->ice->localScale = {0, 0};
   g->ice->SetActive(false);
 
@@ -272,6 +272,15 @@ void UIGame::ShowTimeMinute(int value, wk::Node* at) {
   wk::DOFade(t, 1, 0.5f)->SetEase(wk::Ease::Linear);
   wk::Vec2 up = ui::CanvasToLocal(n->parent(), from + wk::Vec2{0, ui::CanvasPerWorld()});
   wk::DOLocalMove(n, wk::Vec3(up.x, up.y, 0), 0.5f)->SetEase(wk::Ease::Linear);
+}
+
+void UIGame::HideTimeTexts() {
+  for (wk::Text* t : {_textBonusTime, _textMinuteTime}) {
+    if (!t) continue;
+    wk::DOKill(t->node());
+    wk::DOKill(t);
+    t->node()->SetActive(false);
+  }
 }
 
 void UIGame::ShowBtnSkip(bool show) {

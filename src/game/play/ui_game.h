@@ -74,6 +74,8 @@ class UIGame : public wk::Singleton<UIGame> {
   /// "-<value>s" rises one world unit from `at`'s position and fades.
   void ShowTimeMinute(int value, wk::Node* at);
   void ShowBtnSkip(bool show);
+  /// Stops both floating time texts and hides them; a stopped bonus never runs its done.
+  void HideTimeTexts();
 
   /// Pause button: through CheckInternet; nothing while a tutorial pointer is up; else PAUSE and
   /// the pause popup.

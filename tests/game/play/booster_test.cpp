@@ -66,7 +66,7 @@ TEST_F(BoosterTest, AddTimeSpendsATurnStoresItAndAddsThirtySecondsAfterTheBonus)
   Run(20.5f);
   ASSERT_EQ(Clock(), "00:40");
   Press(PathOf(TypeBooster::ADDTIME));
-  EXPECT_EQ(PreData::NumAddTime(), 2);
+  EXPECT_EQ(wk::KeyValueStore::Get().GetInt("NumAddTime", -1), 2);
   EXPECT_EQ(Of(TypeBooster::ADDTIME)->turnText->text, "2");
   EXPECT_TRUE(ui->_textBonusTime->node()->activeSelf());
   EXPECT_EQ(ui->_textBonusTime->text, "+30s");
@@ -222,17 +222,24 @@ TEST_F(BoosterTest, FreezeCountsTheBegunSecondThenHoldsTheClockForTwentySeconds)
 }
 
 TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
-  Give(TypeBooster::FREEZE, 1);
-  StartLevel(kPlainLevel);
-  Run(0.5f);
-  Press(PathOf(TypeBooster::FREEZE));
-  Run(2);
-  StartLevel(kPlainLevel);
-  EXPECT_FALSE(game->isPauseTime);
-  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
-  Run(25);
-  EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
-  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+  // With its hold still on, and with the hold already ended by an add-time's bonus.
+  for (bool addTimeToo : {false, true}) {
+    SCOPED_TRACE(addTimeToo);
+    Give(TypeBooster::FREEZE, 1);
+    StartLevel(kPlainLevel);
+    Run(0.5f);
+    Press(PathOf(TypeBooster::FREEZE));
+    if (addTimeToo) game->AddTimePlay(30);
+    Run(2.5f);
+    ASSERT_EQ(game->isPauseTime, !addTimeToo);
+    ASSERT_TRUE(ui->freeze_effect->node()->activeSelf());
+    StartLevel(kPlainLevel);
+    EXPECT_FALSE(game->isPauseTime);
+    EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+    Run(25);
+    EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
+    EXPECT_FALSE(ui->freeze_effect->node()->activeSelf());
+  }
 }
 
 TEST_F(BoosterTest, ClaimAtLevelThreeUnlocksAddTimeWithTwoTurnsThenPointsAtIt) {

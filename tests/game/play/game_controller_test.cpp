@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, HardLevelTest,
                          ::testing::Values(HardCase{4, true}, HardCase{9, true}, HardCase{5, false},
                                            HardCase{6, false}));
 
+TEST_F(GameControllerTest, ABonusInFlightAtALevelStartDoesNotReleaseTheNextHold) {
+  StartLevel(kPlainLevel);
+  Run(0.5f);
+  game->AddTimePlay(30);
+  StartLevel(4);  // a hard level: its warning holds the clock
+  EXPECT_FALSE(ui->_textBonusTime->node()->activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return PopupWarning::instance()->isShown(); }, 1));
+  for (int i = 0; i < 120 && PopupWarning::instance()->isShown(); ++i) {
+    ASSERT_TRUE(game->isPauseTime) << "frame " << i;
+    Frame();
+  }
+}
+
 TEST_F(GameControllerTest, SkipButtonAppearsOnTheTenthStartOfTheSameLevel) {
   for (int start = 1; start <= 10; ++start) {
     StartLevel(kPlainLevel);
