@@ -84,8 +84,8 @@ bool FreeEnergyRunning() {
   return left > 0;
 }
 
-void SpendOneEnergy() {
-  if (FreeEnergyRunning()) return;
+bool SpendOneEnergy() {
+  if (FreeEnergyRunning()) return false;
   const int before = PreData::CurEnergy();
   const int maxEnergy = Timer::isInstanceAlive() ? Timer::instance()->maxEnergy : 5;
   PreData::CurEnergy(std::max(0, before - 1));
@@ -97,6 +97,7 @@ void SpendOneEnergy() {
     if (Timer::isInstanceAlive()) Timer::instance()->timeCountDown = Timer::kRestartCountDown;
   }
   if (Timer::isInstanceAlive()) Timer::instance()->Refresh();
+  return before > 0;
 }
 
 void ReloadAndStart() {

@@ -33,7 +33,8 @@ void BuildLevelEndPopups(wk::Node* canvas);
 bool FreeEnergyRunning();
 
 /// A lost or abandoned level: one energy less, never below 0, nothing during a free period.
-void SpendOneEnergy();
+/// True when one was actually taken.
+bool SpendOneEnergy();
 
 /// Asks for a reload of "Main" (done at the start of the next frame), then starts the level
 /// CurLevel at once.

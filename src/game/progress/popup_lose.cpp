@@ -40,7 +40,7 @@ PopupLose* PopupLose::Create(wk::Node* canvas) {
 }
 
 void PopupLose::OnEnable() {
-  if (lostText_) lostText_->node()->SetActive(!FreeEnergyRunning());
+  if (lostText_) lostText_->node()->SetActive(lostEnergy);
 }
 
 void PopupLose::OnClickReplay() {

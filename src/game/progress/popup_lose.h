@@ -13,6 +13,8 @@ class PopupLose : public Popup {
  public:
   wk::Button* _btnReplay = nullptr;  ///< "PopupLose/_btnReplay"
   wk::Button* _btnHome = nullptr;    ///< "PopupLose/_btnHome"
+  /// Set by whoever opens the popup: the loss took a life (not free, not already at 0).
+  bool lostEnergy = true;
 
   /// Makes the popup under `canvas`, hidden, its buttons bound.
   static PopupLose* Create(wk::Node* canvas);

@@ -8,6 +8,7 @@
 #include "game/play/game_controller.h"
 #include "game/progress/level_end_popups.h"
 #include "game/progress/popup_art.h"
+#include "game/progress/popup_lose.h"
 #include "game/progress/pre_data.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/widgets.h"
@@ -63,8 +64,10 @@ void PopupTimeUp::Update() {
 void PopupTimeUp::GiveUp() {
   isTrue = false;
   Hide();
-  SpendOneEnergy();
-  PopupController::instance()->ShowPopupLose(true);
+  const bool spent = SpendOneEnergy();
+  PopupController* pc = PopupController::instance();
+  if (pc->popupLose) pc->popupLose->lostEnergy = spent;
+  pc->ShowPopupLose(true);
 }
 
 void PopupTimeUp::OnClickNoThanks() {

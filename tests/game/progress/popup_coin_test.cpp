@@ -3,8 +3,11 @@
 
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/ui.h"
 #include "game/progress/collect_coin.h"
+#include "game/screens/sound_clips.h"
+#include "game/screens/sound_manager.h"
 #include "progress_fixture.h"
 
 namespace whiskers {
@@ -27,6 +30,18 @@ class CoinFlyIn : public testing::SaveFixture {
     coins->cointAmount = 10;
     coins->duration = 1;
     coins->OnCoinCompleteAction([this] { completedAt.push_back(now); });
+    SoundManager::Create();
+    wk::World::Get().Frame(kDt);  // its Start
+    wk::Audio::ClearPlayedLog();
+    start = wk::Time::unscaledTime;
+  }
+
+  /// Seconds from the fly-in's start to each get-coin sound.
+  std::vector<double> CoinSounds() const {
+    std::vector<double> at;
+    for (const auto& p : wk::Audio::PlayedLog())
+      if (p.clip == SoundClips::ClipName(TypeSound::GETCOIN)) at.push_back(p.time - start);
+    return at;
   }
 
   void Frame() {
@@ -46,6 +61,7 @@ class CoinFlyIn : public testing::SaveFixture {
   wk::Node* target = nullptr;
   CollectCoin* coins = nullptr;
   float now = 0;
+  double start = 0;
   std::vector<float> completedAt;
 };
 
@@ -76,6 +92,9 @@ TEST_F(CoinFlyIn, TenCoinsArriveFromOneToOnePointFourFiveSecondsAndGoAtOnePointF
   EXPECT_NEAR(goneAt, 1.5f, kFrames);
   ASSERT_EQ(completedAt.size(), 1u);
   EXPECT_NEAR(completedAt[0], 1.5f, kFrames);
+  const auto sounds = CoinSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_NEAR(sounds[0], 1.0, kFrames);
   EXPECT_FLOAT_EQ(target->localScale.x, 0.5f) << "each pulse ends at half scale";
   EXPECT_FLOAT_EQ(target->localScale.y, 0.5f);
 }
@@ -102,6 +121,7 @@ TEST_F(CoinFlyIn, NoCoinsStillCompletesAfterOneSecond) {
   while (now < 2) Frame();
   ASSERT_EQ(completedAt.size(), 1u);
   EXPECT_NEAR(completedAt[0], 1.0f, kFrames);
+  EXPECT_EQ(CoinSounds().size(), 1u) << "the sound still plays";
 }
 
 TEST_F(CoinFlyIn, ASecondFlyInDuringTheFirstReplacesTheCoinsAndTheFirstEndHidesThem) {

@@ -105,6 +105,7 @@ TEST_F(LevelEnd, ALossCostsOneEnergyNeverBelowZeroAndNothingWhileFree) {
     RunOutOfTime();
     ASSERT_TRUE(RunUntil([&] { return Open(lose); }, 7));
     EXPECT_EQ(PreData::CurEnergy(), c.after);
+    EXPECT_EQ(lose->main->Find("lost")->activeSelf(), c.after < c.energy) << "the -1 only for a life taken";
     lose->Hide();
     Run(0.5f);
   }
