@@ -98,6 +98,7 @@ void PathGenerator::ResetAll() {
   tiles.clear();
   pathTile.clear();
   index_.Clear();
+  released_.clear();
 }
 
 // ---------------------------------------------------------------- route finding
@@ -205,6 +206,7 @@ void PathGenerator::AddCellToRoad(BaseCell* cell) {
   // the cat: the cell is the cat's from now on.
   if (auto* fruit = dynamic_cast<Fruit*>(cell)) fruit->StopFruitChange();
   cell->type = TypeCell::WORM;
+  released_.erase(cell);
   _road.push_back(cell);
 }
 
@@ -333,7 +335,12 @@ void PathGenerator::PlayEatAnimation(Vec2 headPosition) {
 void PathGenerator::CheckTailMoveOutTile(Vec2 tailPosition) {
   const int i = FindTileIndex(tailPosition);
   if (i < 0 || !pathTile[static_cast<size_t>(i)].isEndOfTile) return;
-  if (BaseCell* cell = FindRoadCell(pathTile[static_cast<size_t>(i)].center)) cell->type = TypeCell::NONE;
+  BaseCell* cell = FindRoadCell(pathTile[static_cast<size_t>(i)].center);
+  // Freed once: the tail's next point may still lie within reach of this exit, and by then
+  // another cat may have walked in.
+  if (!HoldsCell(cell)) return;
+  cell->type = TypeCell::NONE;
+  released_.insert(cell);
 }
 
 // ---------------------------------------------------------------- steps
@@ -433,8 +440,10 @@ void PathGenerator::MovingStep() {
 }
 
 void PathGenerator::CatMovingOut() {
+  // Only the cells the body still covers: the ones the tail has left may hold another cat or a
+  // crab by now.
   for (BaseCell* c : _road)
-    if (c) c->type = TypeCell::NONE;
+    if (HoldsCell(c)) c->type = TypeCell::NONE;
 }
 
 void PathGenerator::CatFade() {
@@ -484,10 +493,15 @@ void PathGenerator::ResetCellData(Vec2 currentSnakePosition) {
   for (BaseCell* c : _road) {
     if (!c) continue;
     if (wk::SamePoint(c->GetPos(), currentSnakePosition)) kept = c;
-    else c->type = TypeCell::NONE;
+    else if (HoldsCell(c)) c->type = TypeCell::NONE;  // the others may be someone else's now
   }
   _road.clear();
-  if (kept) _road.push_back(kept);
+  released_.clear();
+  if (kept) {
+    // A tail resting on its cell's exit point has just freed the cell it now stands on.
+    if (kept->type == TypeCell::NONE) kept->type = TypeCell::WORM;
+    _road.push_back(kept);
+  }
   if (thisCat) {
     thisCat->SetEdgeCollider(lineRenderer);
     thisCat->CheckActiveBoxCollider();

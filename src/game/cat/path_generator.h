@@ -4,6 +4,7 @@
 // cat's node next to Worm; normal and special cats share it.
 #pragma once
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math.h"
@@ -145,6 +146,9 @@ class PathGenerator : public wk::Component {
   BaseCell* FindRoadCell(wk::Vec2 position) const;
   /// Body steps made by the leave-the-board routine so far (for tests and the debug overlay).
   int moveCount() const { return moveCount_; }
+  /// False once the tail has left `cell` (until the cat enters it again): the cell may be
+  /// another cat's or a crab's by now.
+  bool HoldsCell(const BaseCell* cell) const { return cell && !released_.count(cell); }
 
  private:
   wk::Routine CatMoveNoneTile();
@@ -157,6 +161,8 @@ class PathGenerator : public wk::Component {
   BaseCell* CellAt(int r, int c) const;
 
   PointIndex index_;
+  /// Road cells the tail has left.
+  std::unordered_set<const BaseCell*> released_;
   int moveCount_ = 0;
   bool leaving_ = false;
 };

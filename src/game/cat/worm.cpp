@@ -403,7 +403,7 @@ int Worm::CheckWormIsACell() const {
   if (!pathGenerator) return 0;
   int n = 0;
   for (BaseCell* c : pathGenerator->_road)
-    if (c && c->type == TypeCell::WORM) ++n;
+    if (c && c->type == TypeCell::WORM && pathGenerator->HoldsCell(c)) ++n;
   return n;
 }
 

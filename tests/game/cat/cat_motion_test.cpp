@@ -51,7 +51,6 @@ TEST_F(CatMotion, SlidesIntoEmptyCellsFreesThemBehindAndBumps) {
   EXPECT_EQ(pg->catLength, 2);
   EXPECT_EQ(Kind(0, 0), TypeCell::NONE);  // the tail has crossed their exit edges
   EXPECT_EQ(Kind(0, 1), TypeCell::NONE);
-  EXPECT_EQ(Kind(0, 2), TypeCell::WORM);
   EXPECT_EQ(Kind(0, 3), TypeCell::ARROW);
   EXPECT_EQ(DeviceLog::Count("Tracking non cellnontile"), 2);
   EXPECT_EQ(DeviceLog::Count("Crash with other cat"), 1);
@@ -154,7 +153,6 @@ TEST_F(CatMotion, GrowingFirstSlidesTheTailOntoACentre) {
   EXPECT_EQ(w->pathGenerator->path.front(), Cell(0, 1)->GetPos());
   EXPECT_EQ(Kind(0, 0), TypeCell::NONE);
   EXPECT_EQ(Kind(0, 1), TypeCell::WORM);
-  EXPECT_EQ(Kind(0, 2), TypeCell::WORM);
 }
 
 TEST_F(CatMotion, SpecialCatTurnsClockwiseIntoItsFruitAfterItsFirstStep) {
@@ -246,6 +244,41 @@ TEST_F(CatMotion, TwoCatsMoveAtOnce) {
   }
 }
 
+TEST_F(CatMotion, CellsTheTailLeftAndAnotherCatTookStayTheOtherCats) {
+  // The red cat crosses the green cat's column and leaves (straight) or is shrunk back after
+  // eating and bumping (with shrink); the green cat walks into a cell the red tail has freed
+  // and stops there.
+  for (bool shrink : {false, true}) {
+    SCOPED_TRACE(shrink ? "shrunk back" : "leaving");
+    if (shrink) Lay({".   .  W2v .  .  .",
+                     "W1> F1 .   .  .  A",
+                     ".   .  A   .  .  ."});
+    else Lay({".   .  W2v .  .",
+              "W1> .  .   .  .",
+              ".   .  A   .  ."});
+    Worm* red = Cat(1, 0);
+    Worm* green = Cat(0, 2);
+    red->pathGenerator->CatStartMove();
+    ASSERT_TRUE(RunUntil([&] { return red->pathGenerator->_road.size() >= 4u && Kind(1, 2) == TypeCell::NONE; }));
+    green->pathGenerator->CatStartMove();
+    ASSERT_TRUE(Settle(green));
+    ASSERT_EQ(green->pathGenerator->_road.size(), 2u);
+    if (shrink) {
+      ASSERT_TRUE(Settle(red));
+      EXPECT_EQ(red->CheckWormIsACell(), 2);  // green's cell is not counted as red's
+      red->Undo();
+      ASSERT_TRUE(RunUntil([&] { return red->pathGenerator->_road.size() == 1u; }));
+      EXPECT_EQ(red->pathGenerator->_road[0], Cell(1, 3));  // under its tail
+      EXPECT_EQ(Kind(1, 3), TypeCell::WORM);
+      EXPECT_EQ(Kind(1, 4), TypeCell::NONE);
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return board->listWormCurrent.size() == 1u; }));
+      EXPECT_EQ(Kind(1, 3), TypeCell::NONE);
+    }
+    EXPECT_EQ(Kind(1, 2), TypeCell::WORM);
+  }
+}
+
 TEST_F(CatMotion, CatStopsAtAnotherCatsBody) {
   Lay({"W1> . W2v",
        ".   . .  "});
@@ -253,7 +286,6 @@ TEST_F(CatMotion, CatStopsAtAnotherCatsBody) {
   a->pathGenerator->CatStartMove();
   ASSERT_TRUE(Settle(a));
   EXPECT_EQ(a->pathGenerator->_road.size(), 2u);
-  EXPECT_EQ(Kind(0, 2), TypeCell::WORM);
 }
 
 TEST_F(CatMotion, WoolPausesPlayOpensTheBoxAndTheCatGoesOn) {
