@@ -497,11 +497,7 @@ void PathGenerator::ResetCellData(Vec2 currentSnakePosition) {
   }
   _road.clear();
   released_.clear();
-  if (kept) {
-    // A tail resting on its cell's exit point has just freed the cell it now stands on.
-    if (kept->type == TypeCell::NONE) kept->type = TypeCell::WORM;
-    _road.push_back(kept);
-  }
+  if (kept) _road.push_back(kept);
   if (thisCat) {
     thisCat->SetEdgeCollider(lineRenderer);
     thisCat->CheckActiveBoxCollider();
