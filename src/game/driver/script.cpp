@@ -93,6 +93,14 @@ ParsedScript ParseScript(const std::string& text) {
         return result;
       }
       line.on = w[2] == "on";
+    } else if (cmd == "key") {
+      line.kind = ScriptLine::Kind::Key;
+      // Escape is Android's back key, the one key a phone player has.
+      if (args != 1 || w[2] != "escape") {
+        fail("key needs escape");
+        return result;
+      }
+      line.text = w[2];
     } else if (cmd == "quit") {
       line.kind = ScriptLine::Kind::Quit;
       if (args != 0) {

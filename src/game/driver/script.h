@@ -7,12 +7,12 @@
 namespace whiskers {
 
 struct ScriptLine {
-  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Quit };
+  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Quit };
   double time = 0;     ///< seconds since start
   Kind kind = Kind::State;
   int row = 0, col = 0;  ///< TapCell
   float x = 0, y = 0;    ///< Tap, canvas units
-  std::string text;      ///< Press: path; Screenshot: file
+  std::string text;      ///< Press: path; Screenshot: file; Key: "escape"
   bool on = false;       ///< Offline
   int lineNumber = 0;
 };

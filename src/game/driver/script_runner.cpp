@@ -121,6 +121,9 @@ void ScriptRunner::Run(const ScriptLine& line) {
     case Kind::Offline:
       wk::Platform::SetReachable(!line.on);
       break;
+    case Kind::Key:
+      wk::Input::InjectKey(wk::Key::Escape);
+      break;
     case Kind::Quit:
       quit_ = true;
       break;

@@ -17,9 +17,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
       "2 state\n"
       "3 offline on\n"
       "3.5 offline off\n"
+      "4 key escape\n"
       "9 quit\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.lines.size(), 8u);
+  ASSERT_EQ(s.lines.size(), 9u);
   EXPECT_EQ(s.lines[0].kind, ScriptLine::Kind::TapCell);
   EXPECT_EQ(s.lines[0].row, 2);
   EXPECT_EQ(s.lines[0].col, 3);
@@ -30,7 +31,8 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(s.lines[3].text, "out.png");
   EXPECT_TRUE(s.lines[5].on);
   EXPECT_FALSE(s.lines[6].on);
-  EXPECT_EQ(s.lines[7].kind, ScriptLine::Kind::Quit);
+  EXPECT_EQ(s.lines[7].kind, ScriptLine::Kind::Key);
+  EXPECT_EQ(s.lines[8].kind, ScriptLine::Kind::Quit);
 }
 
 TEST(Script, LinesRunInTimeOrderKeepingFileOrderForTies) {
@@ -52,6 +54,7 @@ TEST(Script, MalformedLineNamesItsNumber) {
       {"-1 state\n", "line 1:"},
       {"1\n", "missing command"},
       {"1 quit now\n", "line 1:"},
+      {"1 key space\n", "line 1:"},
   };
   for (const Case& c : cases) {
     auto s = ParseScript(c.text);
