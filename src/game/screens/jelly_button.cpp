@@ -25,7 +25,13 @@ void JellyButton::OnEnable() {
 
 void JellyButton::OnDisable() {
   StopAll();
-  if (lightSweep) sweepStart_ = lightSweep->localPosition.xy();
+  if (lightSweep) {
+    // Back to its start before it is read again: a sweep cut short (or a hide while it rests at
+    // the far side) would otherwise make the next sweeps start there and shrink or turn round.
+    const float z = lightSweep->localPosition.z;
+    lightSweep->localPosition = {sweepStart_.x, sweepStart_.y, z};
+    sweepStart_ = lightSweep->localPosition.xy();
+  }
 }
 
 void JellyButton::Setup() {

@@ -42,7 +42,7 @@ class JellyButton : public wk::Component {
   void Awake() override;
   /// The sweep, the pulse, and the starting scale back.
   void OnEnable() override;
-  /// Stops the sweep and every scale tween; re-reads the light strip's start position.
+  /// Stops the sweep and every scale tween; the light strip goes back to its start position.
   void OnDisable() override;
   /// Follows the button's pressed state (press and release come from the pointer).
   void Update() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/skeleton.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -136,6 +137,9 @@ void PopupStory::OnClickBtnSkip() {
 }
 
 void PopupStory::Update() {
+  // The back key does what the skip button does, once the button can be seen.
+  if (wk::Input::GetKeyDown(wk::Key::Escape) && btnSkip && btnSkip->interactable)
+    wk::UiPaths::Press("PopupStory/btnSkip");
   if (animator) animator->Draw();
   if (skipLabel_ && uiBtnSkip) skipLabel_->color.a = uiBtnSkip->color.a;
 }

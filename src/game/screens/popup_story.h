@@ -46,6 +46,7 @@ class PopupStory : public wk::Component {
 
   bool isShown() const;
 
+  /// Plays the tale; the back key skips once the skip button shows.
   void Update() override;
 
  private:

@@ -219,6 +219,24 @@ TEST_F(HomeTest, WarningBannerHoldsTheClockAndCatTapsForItsLengthThenLetsGo) {
   EXPECT_FALSE(banner->isShown());
 }
 
+TEST_F(HomeTest, LightSweepCutShortByAHideStartsAgainFromItsOwnStart) {
+  auto* jelly = wk::UiPaths::Find("UIHome/_btnPlay")->GetComponent<JellyButton>();
+  wk::Node* strip = jelly->lightSweep;
+  screens()->ShowUIHome(false);
+  screens()->ShowUIHome(true);
+  const float start = strip->localPosition.x;
+  ASSERT_LT(start, 0) << "the home screen has been hidden once already, at rest";
+  // Hidden once mid-sweep and once while resting at the far side.
+  for (const float cut : {start / 2, -start}) {
+    ASSERT_TRUE(RunUntil([&] { return strip->localPosition.x >= cut; }, 5));
+    screens()->ShowUIHome(false);
+    screens()->ShowUIHome(true);
+    EXPECT_FLOAT_EQ(strip->localPosition.x, start);
+    Run(jelly->sweepDuration + 2 * kDt);
+    EXPECT_FLOAT_EQ(strip->localPosition.x, -start) << "a whole sweep across";
+  }
+}
+
 TEST_F(HomeTest, QuickPressAndReleaseReturnsAJellyButtonToExactlyItsScale) {
   Run(1.1f);  // the fade from black takes taps while it lasts
   wk::Node* btn = wk::UiPaths::Find("UIHome/_btnSetting");
@@ -243,6 +261,20 @@ TEST_F(HomeTest, QuickPressAndReleaseReturnsAJellyButtonToExactlyItsScale) {
 
 namespace whiskers::testing {
 namespace {
+
+TEST_F(FirstStartTest, BackKeySkipsTheStoryOnlyOnceTheSkipButtonShows) {
+  Run(1);
+  wk::Input::InjectKey(wk::Key::Escape);
+  Run(0.2f);
+  EXPECT_FALSE(curtain()->isLoading);
+  EXPECT_TRUE(story()->isShown());
+  Run(2.5f);
+  wk::Input::InjectKey(wk::Key::Escape);
+  Run(0.2f);
+  EXPECT_TRUE(curtain()->isLoading);
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  EXPECT_FALSE(story()->isShown());
+}
 
 TEST_F(HomeTest, BackKeyClosesTheTopPopupOrPausesTheLevel) {
   popups()->ShowPopupSetting(true);
