@@ -43,7 +43,13 @@ PopupPause* PopupPause::Create(wk::Node* canvas) {
 }
 
 void PopupPause::OnEnable() {
-  if (costText_) costText_->text = FreeEnergyRunning() ? "Lives are free right now" : "Going home costs one life";
+  if (!costText_) return;
+  if (FreeEnergyRunning())
+    costText_->text = "Lives are free right now";
+  else if (PreData::CurEnergy() <= 0)
+    costText_->text = "";  // nothing left to lose
+  else
+    costText_->text = "Going home costs one life";
 }
 
 void PopupPause::OnClickClose() {
