@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cat_fixture.h"
+#include "engine/audio.h"
 #include "engine/collider.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
@@ -12,6 +13,7 @@
 #include "engine/skeleton.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_controller.h"
+#include "game/screens/sound_clips.h"
 
 namespace whiskers::testing {
 namespace {
@@ -77,15 +79,26 @@ TEST_F(CatMotion, BumpNudgesTheHeadTowardsTheObstacleAndBack) {
   Lay({"A W1<"});
   Worm* w = Cat(0, 1);
   const float x0 = w->Head->position().x;
+  wk::Audio::ClearPlayedLog();
+  const std::string hit = SoundClips::ClipName(TypeSound::HIT);
+  auto hits = [&] {
+    const auto names = wk::Audio::PlayedNames();
+    return std::count(names.begin(), names.end(), hit);
+  };
   w->WormTrigger(0.2f);
-  float minX = x0;
+  float minX = x0, xAtHit = x0;
   int frames = 0;
   while (w->_isMoving && frames < 120) {
+    const bool before = hits() == 0;
     Frame();
     ++frames;
     minX = std::min(minX, w->Head->position().x);
+    if (before && hits() > 0) xAtHit = w->Head->position().x;
   }
   EXPECT_NEAR(minX, x0 - 0.2f, 1e-3f);
+  // The hit sounds once, as the head reaches the far point (within a frame's way back).
+  EXPECT_EQ(hits(), 1);
+  EXPECT_NEAR(xAtHit, x0 - 0.2f, 0.2f / 12 + 1e-3f);
   EXPECT_NEAR(w->Head->position().x, x0, 1e-5f);
   // 0.2 s there and 0.2 s back, at 60 frames a second (a tween starts in the frame after).
   EXPECT_GE(frames, 24);
