@@ -105,7 +105,10 @@ void Booster::Load() { numberOfTurn = PreData::NumBooster(type); }
 void Booster::Save() { PreData::NumBooster(type, numberOfTurn); }
 
 void Booster::UpdateTextCount() {
-  if (turnText) turnText->text = std::to_string(numberOfTurn);
+  if (!turnText) return;
+  turnText->text = std::to_string(numberOfTurn);
+  // Two digits (rewards can pass the limit) still sit inside the badge.
+  turnText->fontSize = turnText->text.size() > 1 ? 34.0f : 44.0f;
 }
 
 void Booster::ShowTurnOrAdd(bool isShow) {
