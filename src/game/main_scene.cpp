@@ -37,7 +37,7 @@ void ApplyLevelFile(const GameSetup& setup) {
 }
 
 // Draw order on the canvas is sibling order: backdrop, in-game display (with the tutorial
-// pointer), home screen, coin counter, popups, warning banner, story. The curtain and the black
+// pointer), home screen, coin counter, warning banner, popups, story. The curtain and the black
 // fade have canvases of their own in front.
 void BuildScreens(const GameSetup& setup) {
   wk::World& world = wk::World::Get();
@@ -51,9 +51,10 @@ void BuildScreens(const GameSetup& setup) {
 
   PopupController* popups = PopupController::instance();
   popups->SetKeepAlive(true);
+  // The banner under the popups: a pause opened while it plays must cover it.
+  popups->popupWarning = PopupWarning::Create(canvas);
   popups->popupSetting = PopupSetting::Create(canvas);
   BuildLevelEndPopups(canvas);
-  popups->popupWarning = PopupWarning::Create(canvas);
   popups->popupStory = PopupStory::Create(canvas);
 
   Loading* curtain = Loading::Create();

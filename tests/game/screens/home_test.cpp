@@ -13,6 +13,7 @@
 #include "game/play/booster_manager.h"
 #include "game/play/ui_game.h"
 #include "game/progress/popup_add_energy.h"
+#include "game/progress/popup_pause.h"
 #include "game/screens/jelly_button.h"
 #include "game/screens/popup_setting.h"
 #include "game/screens/popup_story.h"
@@ -217,6 +218,9 @@ TEST_F(HomeTest, WarningBannerHoldsTheClockAndCatTapsForItsLengthThenLetsGo) {
   EXPECT_NEAR(now - start, 3.6, 0.15);
   EXPECT_FALSE(gc->_isHardLevel);
   EXPECT_FALSE(banner->isShown());
+  // The player may pause while it plays: the pause popup is drawn over it.
+  ASSERT_EQ(banner->node()->parent(), popups()->popupPause->node()->parent());
+  EXPECT_GT(popups()->popupPause->node()->GetSiblingIndex(), banner->node()->GetSiblingIndex());
 }
 
 TEST_F(HomeTest, LightSweepCutShortByAHideStartsAgainFromItsOwnStart) {
