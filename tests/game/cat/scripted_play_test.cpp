@@ -21,37 +21,54 @@ std::string RunCommand(const std::string& cmd) {
   return out;
 }
 
-TEST(ScriptedPlay, FirstLevelIsWonByTappingBothCats) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "whiskers-scripted-play";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto script = dir / "win.txt";
-  {
-    // Level 1: a red cat heading right with its fruit ahead, a green cat heading down at the
-    // bottom edge. The tutorial points at one of them, so each is tapped twice: the first
-    // round ends the tutorial, the second moves whichever was still waiting.
-    std::ofstream s(script);
-    s << "3 tap-cell 1 0\n3 tap-cell 3 1\n"
-         "4 state\n"
-         "6 tap-cell 1 0\n6 tap-cell 3 1\n"
-         "10 state\n10 quit\n";
+struct PlayCase {
+  const char* name;
+  int levelIndex;
+  const char* script;
+};
+
+// Level 1: a red cat heading right with its fruit ahead, a green cat heading down at the bottom
+// edge. The tutorial points at one of them, so each is tapped twice: the first round ends the
+// tutorial, the second moves whichever was still waiting.
+// Level 8: the special cat goes up, meets the arrow, turns right into its fruit and runs off;
+// then the two normal cats leave.
+const PlayCase kPlays[] = {
+    {"level1", 0,
+     "3 tap-cell 1 0\n3 tap-cell 3 1\n4 state\n6 tap-cell 1 0\n6 tap-cell 3 1\n10 state\n10 quit\n"},
+    {"level8", 7, "3 tap-cell 4 1\n5.5 state\n6 tap-cell 1 4\n6 tap-cell 5 3\n10 state\n10 quit\n"},
+};
+
+TEST(ScriptedPlay, RealLevelsAreWonByTheirTaps) {
+  for (const PlayCase& c : kPlays) {
+    SCOPED_TRACE(c.name);
+    const auto dir = std::filesystem::path(::testing::TempDir()) / (std::string("whiskers-scripted-") + c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "win.txt";
+    std::ofstream(script) << c.script;
+    const std::string out =
+        RunCommand(std::string(WHISKERS_BIN) + " --headless --seed 3 --play-level " + std::to_string(c.levelIndex) +
+                   " --data-dir " + (dir / "save").string() + " --script " + script.string() + " 2>&1");
+    std::vector<nlohmann::json> states;
+    size_t at = 0;
+    while ((at = out.find("state: ", at)) != std::string::npos) {
+      const size_t end = out.find('\n', at);
+      states.push_back(nlohmann::json::parse(out.substr(at + 7, end - at - 7), nullptr, false));
+      at = end;
+    }
+    ASSERT_EQ(states.size(), 2u) << out;
+    EXPECT_EQ(states[0]["state"], "PLAYING") << states[0].dump();
+    EXPECT_EQ(states[1]["state"], "WIN") << states[1].dump();
+    EXPECT_TRUE(states[1]["cats"].empty()) << states[1].dump();
+    EXPECT_NE(out.find("Tracking non cellfruit"), std::string::npos);  // a cat ate its fruit
+    EXPECT_NE(out.find("End Success"), std::string::npos);
+    if (c.levelIndex == 7) {
+      // The special cat has gone; the cells it crossed are free again, its fruit eaten.
+      EXPECT_EQ(states[0]["cats"].size(), 2u) << states[0].dump();
+      EXPECT_EQ(states[0]["cells"][2 * 6 + 2], nlohmann::json::array({"NONE", 0})) << states[0].dump();
+    }
+    std::filesystem::remove_all(dir);
   }
-  const std::string out = RunCommand(std::string(WHISKERS_BIN) + " --headless --seed 3 --play-level 0 --data-dir " +
-                              (dir / "save").string() + " --script " + script.string() + " 2>&1");
-  std::vector<nlohmann::json> states;
-  size_t at = 0;
-  while ((at = out.find("state: ", at)) != std::string::npos) {
-    const size_t end = out.find('\n', at);
-    states.push_back(nlohmann::json::parse(out.substr(at + 7, end - at - 7), nullptr, false));
-    at = end;
-  }
-  ASSERT_EQ(states.size(), 2u) << out;
-  EXPECT_EQ(states[0]["state"], "PLAYING") << states[0].dump();
-  EXPECT_EQ(states[1]["state"], "WIN") << states[1].dump();
-  EXPECT_TRUE(states[1]["cats"].empty()) << states[1].dump();
-  EXPECT_NE(out.find("Tracking non cellfruit"), std::string::npos);  // the red cat ate its fruit
-  EXPECT_NE(out.find("End Success"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
