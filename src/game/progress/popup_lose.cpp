@@ -18,7 +18,7 @@ namespace whiskers {
 
 PopupLose* PopupLose::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupLose>(canvas);
-  wk::Node* panel = p->BuildFrame({860, 1000}, "Level Failed");
+  wk::Node* panel = p->BuildFrame({860, 1060}, "Level Failed");
   ui::MakeImage(panel, "cat", {-40, 170}, {300, 300}, art::CatFace(false));
   ui::MakeImage(panel, "heart", {170, 100}, {190, 190}, art::BrokenHeart());
   p->lostText_ = ui::MakeText(panel, "lost", "-1", {250, 20}, {160, 90}, 64, ui::colors::kRed);

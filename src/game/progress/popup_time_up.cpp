@@ -20,7 +20,7 @@ namespace whiskers {
 PopupTimeUp* PopupTimeUp::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupTimeUp>(canvas);
   p->timeCountDown = PopupSceneValues::Get().timeUpCountDown;
-  wk::Node* panel = p->BuildFrame({860, 1060}, "Time's Up!");
+  wk::Node* panel = p->BuildFrame({860, 1120}, "Time's Up!");
   const wk::Vec2 ring{0, 225};
   ui::MakeImage(panel, "ring", ring, {330, 330}, art::RingTrack());
   p->fill = ui::MakeImage(panel, "fill", ring, {330, 330}, art::RingFill());
