@@ -80,10 +80,12 @@ void BuildThirtyCats() {
 void BM_FrameThirtyCatsMoving(benchmark::State& state) {
   wk::DeviceLog::SetEcho(false);
   BuildThirtyCats();
-  long frames = 0, rebuilds = 0;
+  long frames = 0, rebuilds = 0, moving = 0;
   for (auto _ : state) {
     wk::World::Get().Frame(1.0f / 60);
     ++frames;
+    // A few nanoseconds, timed with the frame rather than pausing the clock every frame.
+    for (const Worm* w : BoardController::instance()->listWormCurrent) moving += w->_isMoving;
     if (!BoardController::instance()->HasAWormMoving() && frames % 30 == 0) {
       state.PauseTiming();
       BuildThirtyCats();
@@ -92,6 +94,8 @@ void BM_FrameThirtyCatsMoving(benchmark::State& state) {
     }
   }
   state.counters["rebuilds"] = static_cast<double>(rebuilds);
+  // How many cats a timed frame moved, on average.
+  state.counters["moving"] = frames ? static_cast<double>(moving) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_FrameThirtyCatsMoving)->Unit(benchmark::kMicrosecond);
 
