@@ -13,6 +13,7 @@
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/store.h"
+#include "engine/wall_clock.h"
 #include "game/driver/options.h"
 #include "game/driver/script_runner.h"
 #include "game/main_scene.h"
@@ -74,6 +75,15 @@ int main(int argc, char** argv) {
   if (!wk::Audio::silent()) SoundClips::PrepareAsync();
   sdk::AnalyticsClient::Open(wk::KeyValueStore::Get().folder());
 
+  // Headless time is simulated, so the wall clock follows it: a script that waits half an hour of
+  // game time sees half an hour pass for the energy and daily timers too.
+  std::shared_ptr<wk::FakeWallClock> simClock;
+  const auto startUtc = std::chrono::system_clock::now();
+  if (app.headless) {
+    simClock = std::make_shared<wk::FakeWallClock>(startUtc, wk::SystemWallClock{}.UtcOffsetAt(startUtc));
+    wk::WallClock::SetSource(simClock);
+  }
+
   GameSetup setup;
   setup.levelsFile = o.levelsFile;
   setup.playLevel = o.playLevel;
@@ -83,6 +93,9 @@ int main(int argc, char** argv) {
   bool shotDone = o.screenshot.empty();
   wk::App::Run([&] {
     const double now = wk::App::simTime();
+    if (simClock)
+      simClock->SetUtc(startUtc + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                      std::chrono::duration<double>(now)));
     if (!shotDone && now + 1e-9 >= o.screenshotAt) {
       shotDone = true;
       if (!wk::App::Screenshot(o.screenshot))
