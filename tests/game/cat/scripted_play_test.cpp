@@ -8,6 +8,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +42,9 @@ const PlayCase kPlays[] = {
 TEST(ScriptedPlay, RealLevelsAreWonByTheirTaps) {
   for (const PlayCase& c : kPlays) {
     SCOPED_TRACE(c.name);
-    const auto dir = std::filesystem::path(::testing::TempDir()) / (std::string("whiskers-scripted-") + c.name);
+    // The process id keeps apart runs of other build folders at the same moment.
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("whiskers-scripted-" + std::string(c.name) + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto script = dir / "win.txt";
