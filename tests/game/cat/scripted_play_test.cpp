@@ -1,4 +1,4 @@
-// The real game, headless, played by a script from the start of level 1 to its win.
+// The real game, headless, played by a script from the start of a shipped level to its win.
 #include <gtest/gtest.h>
 
 #include <array>
