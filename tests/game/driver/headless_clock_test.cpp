@@ -8,10 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(HeadlessClock, ALifeComesBackAfterHalfAnHourOfSimulatedTime) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "whiskers-headless-clock";
+  // Own folder per process: suites of several build folders may run at once.
+  const auto dir = std::filesystem::path(::testing::TempDir()) /
+                   ("whiskers-headless-clock-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script.txt") << "75.1 press PopupLose/_btnHome\n"
