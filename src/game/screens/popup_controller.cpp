@@ -41,6 +41,13 @@ void Toggle(Popup* p, bool isShow) {
   else p->Hide();
 }
 
+// Without the popup nobody would ever set PLAYING again: play resumes as if the player declined.
+void ResumeWithoutPopup() {
+  if (!GameController::isInstanceAlive()) return;
+  GameController* gc = GameController::instance();
+  if (gc->curState == StateGame::PAUSE) gc->ChangeState(StateGame::PLAYING);
+}
+
 }  // namespace
 
 bool PopupController::Ask(const std::string& request, bool built) {
@@ -53,9 +60,12 @@ int PopupController::CountRequests(const std::string& request) const {
   return static_cast<int>(std::count(requests_.begin(), requests_.end(), request));
 }
 
+// The counter is raised for a popup that pays and lowered by its closing path; with no popup
+// nothing would lower it, and it would stand over every later popup's dim.
 void PopupController::ShowPopupWin() {
   UIManager::instance()->ShowCoinUnder(true);
   if (Ask("ShowPopupWin", popupWin != nullptr)) popupWin->Show();
+  else UIManager::instance()->ShowCoinUnder(false);
 }
 
 void PopupController::ShowPopupTimeUp(bool isShow) {
@@ -72,13 +82,6 @@ void PopupController::ShowPopupPause(bool isShow) {
 
 void PopupController::ShowPopupSetting(bool isShow) {
   if (Ask("ShowPopupSetting(" + Flag(isShow) + ")", popupSetting != nullptr)) Toggle(popupSetting.get(), isShow);
-}
-
-// Without the popup nobody would ever set PLAYING again: play resumes as if the player declined.
-void ResumeWithoutPopup() {
-  if (!GameController::isInstanceAlive()) return;
-  GameController* gc = GameController::instance();
-  if (gc->curState == StateGame::PAUSE) gc->ChangeState(StateGame::PLAYING);
 }
 
 void PopupController::ShowPopupBooster(TypeBooster type) {
@@ -100,6 +103,7 @@ void PopupController::ShowPopupWool() {
 void PopupController::ShowPopupDaily() {
   UIManager::instance()->ShowCoinUnder(true);
   if (Ask("ShowPopupDaily", popupDaily != nullptr)) popupDaily->Show();
+  else UIManager::instance()->ShowCoinUnder(false);
 }
 
 void PopupController::ShowPopupStory() {

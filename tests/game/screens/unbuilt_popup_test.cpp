@@ -27,5 +27,21 @@ TEST_F(UnbuiltPopupTest, PlayResumesAsIfTheMissingPopupWasDeclined) {
   }
 }
 
+TEST_F(UnbuiltPopupTest, CoinCounterGoesBackToItsLayerWhenThePayingPopupIsMissing) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"ShowPopupDaily", [this] { popups()->ShowPopupDaily(); }},
+      {"ShowPopupBooster(FREEZE)", [this] { popups()->ShowPopupBooster(TypeBooster::FREEZE); }},
+  };
+  wk::Node* coins = screens()->cointPanel.get();
+  for (const auto& [request, show] : cases) {
+    popups()->popupDaily = nullptr;
+    popups()->popupBooster = nullptr;
+    show();
+    EXPECT_EQ(popups()->CountRequests(request), 1) << request;
+    EXPECT_FALSE(screens()->isCoinOnTop()) << request;
+    EXPECT_EQ(coins->GetSiblingIndex(), screens()->indexCoint) << request;
+  }
+}
+
 }  // namespace
 }  // namespace whiskers::testing
