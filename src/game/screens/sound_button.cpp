@@ -4,6 +4,7 @@
 #include "engine/paint.h"
 #include "engine/ui_tween.h"
 #include "game/progress/pre_data.h"
+#include "game/screens/jelly_button.h"
 #include "game/screens/sound_manager.h"
 
 namespace whiskers {
@@ -57,6 +58,8 @@ SoundButton* SoundButton::Create(wk::Node* parent, TypeButtonSound type, wk::Vec
   auto* bg = n->AddComponent<wk::Image>();
   bg->sprite = art.track;
   auto* btn = n->AddComponent<wk::Button>();
+  // Squashes and clicks like every other button of the game.
+  n->AddComponent<JellyButton>();
 
   wk::Node* knobNode = n->CreateChild("handle");
   const float offX = -(kTrackSize.x / 2 - kKnob / 2 - 7);

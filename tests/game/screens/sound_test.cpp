@@ -241,7 +241,9 @@ TEST_F(SoundButtonTest, ClickFlipsAnimatesAndStores) {
     EXPECT_EQ(b->handle->sprite, b->on);
     EXPECT_EQ(b->bgHandle->color, b->colorOn);
 
+    Audio::ClearPlayedLog();
     ASSERT_TRUE(wk::UiPaths::Press("PopupSetting/test"));
+    EXPECT_EQ(Audio::PlayedNames(), std::vector<std::string>{"Click"}) << "it clicks like any button";
     EXPECT_FALSE(b->isOn);
     EXPECT_FALSE(b->_canClick);
     EXPECT_EQ(store().GetInt(c.key, -1), 1);  // stored at once, as off
