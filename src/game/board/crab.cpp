@@ -54,6 +54,8 @@ BaseCell* Crab::FindNextCell(bool isStartClick) {
 }
 
 void Crab::OnMouseDown() {
+  // Walking: its tap target is off; a tap that reaches it anyway must not cut the walk short.
+  if (_nextCell) return;
   _nextCell = FindNextCell(true);
   if (!_nextCell) {
     wk::DeviceLog::Info("Không thể di chuyển");
