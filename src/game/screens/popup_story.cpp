@@ -34,6 +34,7 @@ constexpr Beat kBeats[3] = {
     {7.0f, "Tap a cat to send it on its way. Free them all before time runs out!", "happy"},
 };
 constexpr float kFade = 0.45f;
+constexpr wk::Vec2 kSpots[3] = {{-300, -430}, {0, -400}, {300, -430}};
 
 }  // namespace
 
@@ -42,23 +43,8 @@ PopupStory* PopupStory::Create(wk::Node* canvas) {
   auto* s = n->AddComponent<PopupStory>();
   wk::Node* m = ui::MakeRect(n, "main", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight});
   s->main = m->AddComponent<wk::CanvasGroup>();
-  wk::Image* sky = ui::MakeImage(m, "sky", {0, 0}, {1400, 2400}, screen_art::StoryNight());
-  sky->raycastTarget = true;  // the story takes every tap but the skip button's
-  s->sky_ = sky->node();
-  ui::MakeImage(m, "roof", {0, -700}, {1400, 700}, screen_art::StoryRoof());
-  const char* skins[3] = {"cat1", "cat4", "cat7"};
-  const wk::Vec2 spots[3] = {{-300, -430}, {0, -400}, {300, -430}};
-  for (int i = 0; i < 3; ++i)
-    s->cats_[static_cast<size_t>(i)] =
-        CatPuppet::Create(m, "cat" + std::to_string(i), spots[i], i == 1 ? 330.f : 290.f, skins[i]);
-
-  wk::Node* plate = ui::MakeImage(m, "caption", {0, 560}, {960, 260}, screen_art::CaptionPlate())->node();
-  for (int i = 0; i < 3; ++i) {
-    wk::Text* t = ui::MakeText(plate, "line" + std::to_string(i), kBeats[i].caption, {0, 6}, {860, 230}, 52,
-                               ui::colors::kInk);
-    t->color.a = 0;
-    s->captions_[static_cast<size_t>(i)] = t;
-  }
+  // Painted when the story is first shown: most starts never show it.
+  s->tale_ = ui::MakeRect(m, "tale", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight});
 
   wk::Node* anim = m->CreateChild("animator");
   s->animator = anim->AddComponent<wk::SkeletonAnimation>();
@@ -74,9 +60,30 @@ PopupStory* PopupStory::Create(wk::Node* canvas) {
   return s;
 }
 
+void PopupStory::BuildTale() {
+  if (!tale_ || sky_) return;
+  wk::Image* sky = ui::MakeImage(tale_, "sky", {0, 0}, {1400, 2400}, screen_art::StoryNight());
+  sky->raycastTarget = true;  // the story takes every tap but the skip button's
+  sky_ = sky->node();
+  ui::MakeImage(tale_, "roof", {0, -700}, {1400, 700}, screen_art::StoryRoof());
+  const char* skins[3] = {"cat1", "cat4", "cat7"};
+  for (int i = 0; i < 3; ++i)
+    cats_[static_cast<size_t>(i)] = CatPuppet::Create(tale_, "cat" + std::to_string(i), kSpots[i],
+                                                      i == 1 ? 330.f : 290.f, skins[i]);
+
+  wk::Node* plate = ui::MakeImage(tale_, "caption", {0, 560}, {960, 260}, screen_art::CaptionPlate())->node();
+  for (int i = 0; i < 3; ++i) {
+    wk::Text* t = ui::MakeText(plate, "line" + std::to_string(i), kBeats[i].caption, {0, 6}, {860, 230}, 52,
+                               ui::colors::kInk);
+    t->color.a = 0;
+    captions_[static_cast<size_t>(i)] = t;
+  }
+}
+
 bool PopupStory::isShown() const { return node()->activeInHierarchy(); }
 
 void PopupStory::ShowStory() {
+  BuildTale();
   phase_ = -1;
   if (main) {
     wk::DOKill(main);
@@ -161,14 +168,13 @@ void PopupStory::Pose(float t) {
       a = std::min(1.0f, (t - start) / kFade);
       if (i < 2) a = std::min(a, (end - t) / kFade);
     }
-    captions_[static_cast<size_t>(i)]->color.a = std::clamp(a, 0.0f, 1.0f);
+    if (wk::Text* caption = captions_[static_cast<size_t>(i)]) caption->color.a = std::clamp(a, 0.0f, 1.0f);
   }
   // The windy beat shakes the cats about.
-  const wk::Vec2 spots[3] = {{-300, -430}, {0, -400}, {300, -430}};
   for (int i = 0; i < 3; ++i) {
     float dx = 0;
     if (phase == 1) dx = 40 * std::sin((t - kBeats[1].start) * 5.0f + static_cast<float>(i) * 2.1f);
-    if (CatPuppet* c = cats_[static_cast<size_t>(i)]) c->node()->localPosition = {spots[i].x + dx, spots[i].y, 0};
+    if (CatPuppet* c = cats_[static_cast<size_t>(i)]) c->node()->localPosition = {kSpots[i].x + dx, kSpots[i].y, 0};
   }
 }
 

@@ -51,6 +51,9 @@ class PopupStory : public wk::Component {
 
  private:
   void Pose(float t);
+  /// The pictures, captions and cats, made on the first show.
+  void BuildTale();
+  wk::Node* tale_ = nullptr;
   std::array<wk::Text*, 3> captions_{};
   std::array<CatPuppet*, 3> cats_{};
   wk::Text* skipLabel_ = nullptr;
