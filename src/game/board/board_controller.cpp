@@ -337,9 +337,8 @@ void BoardController::InitAFruit(TypeCell kind, int id, std::shared_ptr<wk::Text
   f->SetDir(dir);
   if (f->_spriteRenderer) {
     wk::Node* picture = f->_spriteRenderer->node();
-    // The arrow picture points where the level designer set it; nothing else is turned.
-    const bool turned = kind == TypeCell::ARROW && dir >= 0 && dir <= 3;
-    picture->localRotation = turned ? -90.0f * static_cast<float>(dir) : 0.0f;
+    // An arrow is a wall whatever its direction, and is drawn the same way every time.
+    picture->localRotation = 0.0f;
     // A special fruit wears a halo under its picture, so it hides when the fruit is eaten.
     wk::Node* halo = picture->Find("Halo");
     if (kind == TypeCell::FRUITSPECIAL && !halo) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/store.h"
@@ -29,7 +31,7 @@ class SaveFixture : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    folder = (std::filesystem::path(::testing::TempDir()) / ("whiskers-" + name)).string();
+    folder = (std::filesystem::path(::testing::TempDir()) / ("whiskers-" + name + "-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(wk::KeyValueStore::Get().Open(folder));
