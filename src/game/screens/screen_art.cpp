@@ -525,11 +525,14 @@ wk::TexturePtr LyingBand(int id, int cells) {
     constexpr float kCell = 96, kWidth = 62;
     const int w = static_cast<int>(kCell * static_cast<float>(cells) + kWidth);
     Image32 im(w, 150);
+    // Four points a cell follow the wave to within half a pixel; every stroke below costs a
+    // distance per pixel and point.
+    constexpr int kPerCell = 4;
     std::vector<Vec2> pts;
-    const int n = cells * 8;
+    const int n = cells * kPerCell;
     for (int i = 0; i <= n; ++i) {
       const float x = kWidth / 2 + kCell * static_cast<float>(cells) * static_cast<float>(i) / static_cast<float>(n);
-      const float y = 75 + 22 * std::sin(static_cast<float>(i) / 8.0f * 1.6f);
+      const float y = 75 + 22 * std::sin(static_cast<float>(i) / kPerCell * 1.6f);
       pts.push_back({x, y});
     }
     im.StrokePolyline(pts, kWidth + 8, shade);
@@ -539,7 +542,7 @@ wk::TexturePtr LyingBand(int id, int cells) {
     im.StrokePolyline(hi, 12, Mix(body, Color::White(), 0.3f).WithAlpha(0.6f));
     // stripes across the back
     for (int k = 1; k < cells; ++k) {
-      const Vec2 p = pts[static_cast<size_t>(k * 8)];
+      const Vec2 p = pts[static_cast<size_t>(k * kPerCell)];
       im.StrokePolyline({p + Vec2{-6, -24}, p + Vec2{6, -10}}, 7, shade.WithAlpha(0.55f));
     }
     t = im.ToTexture();
