@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +45,8 @@ bool HasPopup(const nlohmann::json& state, const std::string& name) {
 class ScreenFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) / "whiskers-screen-flow";
+    // The process id keeps apart runs of other build folders at the same moment.
+    dir = std::filesystem::path(::testing::TempDir()) / ("whiskers-screen-flow-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
