@@ -155,7 +155,12 @@ void UIManager::ShowCoinUnder(bool isUnder) {
 }
 
 void UIManager::UpdateCoinVisibility() {
-  if (cointPanel) cointPanel->SetActive(homeShown_ || coinOnTop_);
+  if (!cointPanel) return;
+  cointPanel->SetActive(homeShown_ || coinOnTop_);
+  // Over a level the pause button and the level number hold the top-left and the middle: the
+  // counter goes to the free top-right corner, a little smaller.
+  cointPanel->localPosition = {homeShown_ ? -300.0f : 335.0f, 846.0f, 0.0f};
+  cointPanel->localScale = homeShown_ ? wk::Vec2{1, 1} : wk::Vec2{0.8f, 0.8f};
 }
 
 }  // namespace whiskers
