@@ -20,6 +20,7 @@
 #include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/sound_manager.h"
+#include "game/screens/ui_home.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/popup_internet.h"
 #include "sdk/ads_utils.h"
@@ -178,6 +179,8 @@ void GameController::StartLevelDirect(int index) {
     index = clamped;
   }
   PreData::CurLevel(index);
+  // The home screen shows under the curtain as it slides in: with this level's number.
+  if (UIHome::isInstanceAlive()) UIHome::instance()->UpdateTextLevel();
   // The home play button's path, past the home screen.
   Loading::instance()->StartLoading(
       [this] {
