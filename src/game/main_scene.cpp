@@ -8,9 +8,12 @@
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/board/camera_controller.h"
+#include "game/play/booster.h"
+#include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
 #include "game/play/ui_game.h"
 #include "game/progress/level_end_popups.h"
+#include "game/progress/pre_data.h"
 #include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/popup_setting.h"
@@ -23,6 +26,19 @@
 
 namespace whiskers {
 namespace {
+
+// A designer jumping to a later level meets the booster bar a player would have by then: every
+// booster whose claim comes on an earlier level unlocked, with the claim's two turns.
+void GrantBoostersClaimedBefore(int levelIndex) {
+  if (!BoosterManager::isInstanceAlive()) return;
+  BoosterManager* manager = BoosterManager::instance();
+  for (size_t slot = 0; slot < BoosterManager::kUnlockLevel.size(); ++slot) {
+    Booster* b = manager->arrBoosters[slot];
+    if (!b || BoosterManager::kUnlockLevel[slot] >= levelIndex || PreData::GetBoosterUnlock(b->type)) continue;
+    PreData::SetBoosterUnlock(b->type);
+    PreData::NumBooster(b->type, PreData::NumBooster(b->type) + 2);
+  }
+}
 
 constexpr const char* kStartScene = "SceneLoading";
 
@@ -66,7 +82,10 @@ void BuildScreens(const GameSetup& setup) {
 
   GameController* gc = GameController::Create();
   gc->SetKeepAlive(true);
-  if (setup.playLevel) gc->StartLevelDirect(*setup.playLevel);
+  if (setup.playLevel) {
+    GrantBoostersClaimedBefore(*setup.playLevel);
+    gc->StartLevelDirect(*setup.playLevel);
+  }
 }
 
 }  // namespace
