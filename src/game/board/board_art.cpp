@@ -20,6 +20,8 @@ const Color kTileLight = Color::RGB(0xfff7e8);
 const Color kTileDark = Color::RGB(0xf4e2c6);
 const Color kFrameOuter = Color::RGB(0xb9835c);
 const Color kFrameInner = Color::RGB(0xdba77c);
+/// The thin line painted between tiles.
+Color TileSeam() { return Color::Lerp(kTileDark, Color::Black(), 0.04f); }
 }  // namespace
 
 std::shared_ptr<wk::Texture> MakeBoardTileTexture() {
@@ -31,7 +33,7 @@ std::shared_ptr<wk::Texture> MakeBoardTileTexture() {
       const float x = static_cast<float>(c * px), y = static_cast<float>(r * px);
       // A seam the colour of the darker tile, then a soft tile with a faint top light, so the
       // grid reads without lines that would fight with the cats' bodies.
-      img.FillRoundRect(x, y, px, px, 0, Color::Lerp(kTileDark, Color::Black(), 0.04f));
+      img.FillRoundRect(x, y, px, px, 0, TileSeam());
       img.FillRoundRect(x + 1.5f, y + 1.5f, px - 3.0f, px - 3.0f, 9,
                         Fill::Linear({0, y}, Color::Lerp(base, Color::White(), 0.35f), {0, y + px}, base));
     }
@@ -55,6 +57,9 @@ std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
   img.FillRoundRect(pad + 4 * s, pad + 3 * s, W - 8 * s, H - 8 * s, 23 * s, Color::White().WithAlpha(0.18f));
   img.FillRoundRect(pad + 6 * s, pad + 6 * s, W - 12 * s, H - 12 * s, 21 * s,
                     Fill::Linear({0, pad}, kFrameOuter, {0, pad + H}, kFrameInner));
+  // Under the cells the frame wears the tiles' seam colour: where two repeats of the tiled
+  // background meet, a pixel the rasteriser leaves open then reads as the seam, not as a rim.
+  img.FillRoundRect(pad + m * s, pad + m * s, cols * px * s, rows * px * s, 0, TileSeam());
   img.AddShadow({0, 8 * s}, 8 * s, Color(0.15f, 0.08f, 0.04f, 0.45f));
   auto tex = img.ToTexture(px * s);
   tex->name = "BoardFrame";
