@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/dispatcher.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -326,19 +327,22 @@ void World::DoLoadScene(const std::string& name) {
 }
 
 void World::Frame(float unscaledDt) {
-  if (!pendingScene_.empty()) {
-    std::string s = std::move(pendingScene_);
-    pendingScene_.clear();
-    DoLoadScene(s);
-  }
+  // The frame begins before the load: what the new scene starts (routines, tweens) counts from
+  // this frame and so waits for the next one, like anything started in Update.
   Time::unscaledDeltaTime = unscaledDt;
   Time::deltaTime = unscaledDt * Time::timeScale;
   Time::unscaledTime += unscaledDt;
   Time::realtimeSinceStartup += unscaledDt;
   Time::time += Time::deltaTime;
   Time::frameCount++;
+  if (!pendingScene_.empty()) {
+    std::string s = std::move(pendingScene_);
+    pendingScene_.clear();
+    DoLoadScene(s);
+  }
   if (hooks.events) hooks.events();
-  if (hooks.dispatcher) hooks.dispatcher();
+  // Work posted only by other threads must run too, whether or not anyone installed the hook.
+  if (hooks.dispatcher) hooks.dispatcher(); else MainThreadDispatcher::RunPending();
   RunUpdates();
   if (hooks.routines) hooks.routines();
   if (hooks.tweens) hooks.tweens();

@@ -268,7 +268,7 @@ class World {
   /// Hooks the frame calls in order; set by the app and the engine's modules.
   struct Hooks {
     std::function<void()> events;          // 1. platform events (input, lifecycle)
-    std::function<void()> dispatcher;      // 2. work posted from other threads
+    std::function<void()> dispatcher;      // 2. work posted from other threads (run even when unset)
     std::function<void()> routines;        // 4. routines whose wait is over
     std::function<void()> tweens;          // 5. tweens and delayed calls
     std::function<void()> draw;            // 7. draw

@@ -111,6 +111,14 @@ bool OwnedBy(const RoutineTask& t, const Node* node) {
   return false;
 }
 
+bool OwnerDying(const RoutineTask& t) {
+  Component* c = t.owner.get();
+  if (!c || c->IsDestroying()) return true;
+  for (const Node* n = c->node(); n; n = n->parent())
+    if (n->IsDestroying()) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Routine
@@ -242,6 +250,9 @@ void StepRoutines() {
       continue;
     }
     if (Time::frameCount <= t->waitFrame) continue;
+    // An owner whose Destroy is pending is gone for the rest of the frame; the end of the frame
+    // stops its routines.
+    if (t->hasOwner && OwnerDying(*t)) continue;
     bool ready = false;
     try {
       switch (t->wait) {

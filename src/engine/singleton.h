@@ -21,10 +21,13 @@ class Singleton : public Component {
   /// root node named after T ("UIManager"). Never null.
   static T* instance() {
     if (T* cur = Current()) return cur;
-    if (T* found = World::Get().FindComponent<T>()) {
-      _instance = found;
-      return found;
-    }
+    // A component whose object is being destroyed is none here too, or the lookup would hand
+    // out the one that was just let go.
+    for (T* found : World::Get().FindComponents<T>())
+      if (!Dying(found)) {
+        _instance = found;
+        return found;
+      }
     Node* n = World::Get().CreateNode(ShortTypeName(typeid(T)));
     T* made = n->AddComponent<T>();  // its Awake registers it
     if (!Current()) _instance = made;
@@ -66,12 +69,15 @@ class Singleton : public Component {
 
  private:
   // A component whose Destroy (or its node's, or an ancestor's) was asked for is already none.
+  static bool Dying(const T* p) {
+    if (p->IsDestroying()) return true;
+    for (const Node* n = p->node(); n; n = n->parent())
+      if (n->IsDestroying()) return true;
+    return false;
+  }
   static T* Current() {
     T* p = _instance.get();
-    if (!p || p->IsDestroying()) return nullptr;
-    for (const Node* n = p->node(); n; n = n->parent())
-      if (n->IsDestroying()) return nullptr;
-    return p;
+    return p && !Dying(p) ? p : nullptr;
   }
   static inline Ref<T> _instance;
 };

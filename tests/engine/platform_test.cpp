@@ -186,8 +186,9 @@ TEST_F(DispatcherTest, AFailingTaskIsLoggedAndTheRestStillRun) {
 
 TEST_F(DispatcherTest, TheFrameRunsPostedWork) {
   int ran = 0;
+  // Nothing on the main thread posted or installed anything: the frame runs it all the same.
+  World::Get().hooks.dispatcher = nullptr;
   std::thread([&] { MainThreadDispatcher::Post([&] { ++ran; }); }).join();
-  MainThreadDispatcher::Install();
   World::Get().Frame(1.f / 60);
   EXPECT_EQ(ran, 1);
   // A Post from the main thread puts the dispatcher into a fresh world's frame by itself.

@@ -230,7 +230,9 @@ TEST_P(RoutineStops, NeverResumesAgainAndFreesItsFrame) {
     Run(3);
     EXPECT_EQ(h->log.size(), 2u);
   } else {
-    Run(3);  // the routine step of the destroy frame still ran once, before the node was freed
+    Run(1);
+    EXPECT_EQ(h->log.size(), 2u) << "a dying owner's routine does not run in the frame left";
+    Run(2);
   }
   EXPECT_FALSE(r.IsRunning());
   EXPECT_EQ(Alive::count, 1) << "the stopped routine's locals are gone";
@@ -242,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(Each, RoutineStops,
                          ::testing::Values(Ending::DestroyNode, Ending::DestroyParent, Ending::DestroyComponent,
                                            Ending::Deactivate, Ending::DeactivateParent, Ending::StopAll,
                                            Ending::Stop));
+
+// A scene loaded at the start of a frame belongs to that frame: what it starts waits for the next.
+class StartsInAwake : public Host {
+ public:
+  void Awake() override {
+    startedAt = Time::frameCount;
+    StartRoutine(this, Forever());
+  }
+  long startedAt = -1;
+};
+
+TEST_F(RoutineTest, RoutinesStartedByADeferredSceneLoadWaitForTheNextFrame) {
+  World::Get().RegisterScene("Main", [](World& w) { w.CreateNode("m")->AddComponent<StartsInAwake>(); });
+  Run(2);
+  World::Get().LoadScene("Main");
+  Run(1);
+  auto* h = World::Get().FindNode("m")->GetComponent<StartsInAwake>();
+  EXPECT_EQ(h->startedAt, 3);
+  EXPECT_TRUE(h->log.empty()) << "NextFrame resumed in the frame it was started in";
+  Run(1);
+  EXPECT_EQ(h->log.size(), 1u);
+}
 
 TEST_F(RoutineTest, RoutineMayStopItselfOrDeactivateItsNode) {
   Host* h = MakeHost();

@@ -121,6 +121,15 @@ TEST_F(SingletonTest, DestroyedInstanceCountsAsNone) {
   EXPECT_TRUE(Lonely::isInstanceAlive());
   EXPECT_EQ(world().FindComponents<Lonely>(true).size(), 1u);
   EXPECT_EQ(b->node()->name, "Lonely");
+
+  // Asked for in the same frame as the Destroy: not the one that is going.
+  Destroy(b->node());
+  Lonely* c = Lonely::instance();
+  EXPECT_NE(c, b);
+  EXPECT_TRUE(Lonely::isInstanceAlive());
+  Run(1);
+  EXPECT_EQ(Lonely::instance(), c);
+  EXPECT_EQ(world().FindComponents<Lonely>(true).size(), 1u);
 }
 
 TEST_F(SingletonTest, ReloadedSceneRegistersItsOwnComponent) {
