@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/dispatcher.h"
+#include "engine/log.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -303,6 +304,8 @@ void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 void World::LoadScene(int buildIndex) {
   if (buildIndex >= 0 && buildIndex < static_cast<int>(scenes_.size()))
     pendingScene_ = scenes_[static_cast<size_t>(buildIndex)].first;
+  else
+    DeviceLog::Error("Scene " + std::to_string(buildIndex) + " is not registered");
 }
 
 int World::SceneIndex(const std::string& name) const {
@@ -315,7 +318,11 @@ void World::LoadSceneImmediate(const std::string& name) { DoLoadScene(name); }
 
 void World::DoLoadScene(const std::string& name) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
-  if (it == scenes_.end()) return;
+  if (it == scenes_.end()) {
+    DeviceLog::Error("Scene " + name + " is not registered; staying in " +
+                     (activeScene_.empty() ? std::string("no scene") : activeScene_));
+    return;
+  }
   // Unload: everything but the kept-alive roots goes now.
   for (size_t i = roots_.size(); i-- > 0;)
     if (!roots_[i]->keepAlive_) FreeNow(roots_[i].get());

@@ -181,6 +181,13 @@ bool KeyValueStore::Open(const std::string& folder) {
       if (!fs::exists(aside, ec)) break;
     }
     fs::rename(file, aside, ec);
+    if (ec) {
+      // Never start over on top of the player's old file: this run keeps values in memory.
+      DeviceLog::Error("KeyValueStore: " + file + " is not a usable database and cannot be moved aside (" +
+                       ec.message() + "); keeping values in memory for this run");
+      map_.clear();
+      return false;
+    }
     // A journal left beside it belongs to the old file, never to the fresh one.
     for (const char* side : {"-wal", "-shm"})
       if (fs::exists(file + side, ec)) fs::rename(file + side, aside + side, ec);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/time.h"
 
@@ -197,9 +198,17 @@ TEST_F(ObjectTest, SceneByBuildIndex) {
   world().LoadScene(1);
   Run(1);
   EXPECT_EQ(world().activeScene(), "Main");
-  world().LoadScene(7);  // no such scene: nothing happens
+  DeviceLog::SetEcho(false);
+  DeviceLog::StartCapture();
+  world().LoadScene(7);  // no such scene: nothing happens but a log line
+  world().LoadScene("Mian");
   Run(1);
   EXPECT_EQ(world().activeScene(), "Main");
+  EXPECT_NE(world().FindNode("m"), nullptr);
+  EXPECT_TRUE(DeviceLog::Contains("Scene 7 is not registered"));
+  EXPECT_TRUE(DeviceLog::Contains("Scene Mian is not registered; staying in Main"));
+  DeviceLog::StopCapture();
+  DeviceLog::SetEcho(true);
 }
 
 TEST_F(ObjectTest, FrameAdvancesGameAndRealTime) {
