@@ -133,6 +133,7 @@ void BoardController::OnSceneLoaded(const std::string& scene) {
 // ---------------------------------------------------------------- level file
 
 void BoardController::UseBuiltIn() {
+  sourceName_ = "Built-in level file";
   _dataLevels = std::string(BuiltInLevelText());
   numberLevel = BuiltInCount();
 }
@@ -146,6 +147,7 @@ bool BoardController::Adopt(const std::string& json, const std::string& what, co
   }
   _dataLevels = json;
   numberLevel = static_cast<int>(d->data.size());
+  sourceName_ = what;
   return true;
 }
 
@@ -218,13 +220,15 @@ std::optional<LevelData> BoardController::GetDataLevelByIndex(int index) {
 
 void BoardController::GetDataCurLevel() {
   const int cur = PreData::CurLevel();
+  // Everything wrong with this level start goes into one log line naming the file in use.
+  std::vector<std::string> faults;
   std::optional<LevelData> record = GetDataLevelByIndex(cur);
   if (record && !HasPlayableSize(*record)) {
-    wk::DeviceLog::Error("Level " + S(record->id) + " is " + S(record->RowSize) + " x " + S(record->ColSize) +
-                         ", outside 1.." + S(kMaxBoardSide) + "; playing level 1");
+    faults.push_back("level " + S(record->id) + " is " + S(record->RowSize) + " x " + S(record->ColSize) +
+                     ", outside 1.." + S(kMaxBoardSide) + "; playing level 1");
     record.reset();
   } else if (!record) {
-    wk::DeviceLog::Error("Level file in use has no level " + S(cur + 1) + "; playing level 1");
+    faults.push_back("no level " + S(cur + 1) + "; playing level 1");
   }
   if (!record) {
     auto d = ParseData(_dataLevels);
@@ -232,7 +236,7 @@ void BoardController::GetDataCurLevel() {
     if (first && HasPlayableSize(*first)) {
       record = *first;
     } else {
-      wk::DeviceLog::Error("Level file in use has no playable level 1; playing the built-in level 1");
+      faults.push_back("no playable level 1 either; playing the built-in level 1");
       record = *FindLevelById(*ParseData(BuiltInLevelText()), 1);
     }
   }
@@ -241,12 +245,16 @@ void BoardController::GetDataCurLevel() {
   _col = record->ColSize;
   std::vector<std::string> repairs;
   _arrayGridData = PlayableCells(*record, &repairs);
-  for (const std::string& r : repairs) wk::DeviceLog::Error("Level " + S(record->id) + ": " + r);
   float time = static_cast<float>(record->time);
   if (record->time < 1) {
-    wk::DeviceLog::Error("Level " + S(record->id) + ": time " + S(record->time) +
-                         " is below 1 second; playing 60 seconds");
+    repairs.push_back("time " + S(record->time) + " is below 1 second; playing 60 seconds");
     time = kDefaultLevelTime;
+  }
+  for (const std::string& r : repairs) faults.push_back("level " + S(record->id) + ": " + r);
+  if (!faults.empty()) {
+    std::string line = sourceName_ + ": ";
+    for (size_t i = 0; i < faults.size(); ++i) line += (i ? "; " : "") + faults[i];
+    wk::DeviceLog::Error(line);
   }
   GameController::instance()->SetTimePlay(time);
 }

@@ -130,6 +130,7 @@ class BoardController : public wk::Singleton<BoardController> {
   std::optional<LevelData> GetDataLevelByIndex(int index);
   /// Reads the record of CurLevel (or, when the file has none or it is unplayable, the record
   /// with id 1, then the built-in one), sets _row, _col, _arrayGridData and the play clock.
+  /// Whatever had to be mended is logged in one line naming the file in use.
   void GetDataCurLevel();
 
   // --- building and clearing ---
@@ -174,6 +175,8 @@ class BoardController : public wk::Singleton<BoardController> {
   void UseBuiltIn();
   wk::Routine ReadPackagedLevels(std::string filePath);
 
+  /// The file in use as the log names it ("Remote level file", "Shipped level file <path>", ...).
+  std::string sourceName_;
   bool wonThisLevel_ = false;
   /// The level file was chosen while this load of "Main" was being built.
   bool chosenThisLoad_ = false;

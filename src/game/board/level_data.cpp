@@ -307,19 +307,30 @@ std::vector<CellData> PlayableCells(const LevelData& level, std::vector<std::str
                       static_cast<size_t>(std::max(level.ColSize, 0));
   std::vector<CellData> cells;
   cells.reserve(need);
-  int unknown = 0;
-  std::string firstUnknown;
+  int unknown = 0, badHeading = 0;
+  std::string firstUnknown, firstBadHeading;
   for (size_t k = 0; k < need && k < level.arrayData.size(); ++k) {
     const CellData& c = level.arrayData[k];
-    if (TypeDataFromString(c.type)) {
-      cells.push_back(c);
-    } else {
+    auto t = TypeDataFromString(c.type);
+    if (!t) {
       if (unknown++ == 0) firstUnknown = c.type;
       cells.push_back(CellData{"NONE", 0});
+    } else if ((IsCatCode(*t) || *t == TypeData::ARROW) && (c.dir < 0 || c.dir > 3)) {
+      // A cat must face one of the four ways; up is the heading a fresh cat has anyway.
+      if (badHeading++ == 0) {
+        const int col = level.ColSize > 0 ? static_cast<int>(k) % level.ColSize : 0;
+        const int r = level.ColSize > 0 ? static_cast<int>(k) / level.ColSize : 0;
+        firstBadHeading = c.type + " at cell (" + S(r) + ", " + S(col) + ") heading " + S(c.dir);
+      }
+      cells.push_back(CellData{c.type, 0});
+    } else {
+      cells.push_back(c);
     }
   }
   if (repairs && unknown > 0)
     repairs->push_back(S(unknown) + " cell(s) of unknown type (first \"" + firstUnknown + "\") left empty");
+  if (repairs && badHeading > 0)
+    repairs->push_back(S(badHeading) + " heading(s) outside 0..3 (first " + firstBadHeading + ") set to up");
   if (repairs && cells.size() < need)
     repairs->push_back("arrayData holds " + S(level.arrayData.size()) + " of " + S(need) +
                        " cells, the rest left empty");

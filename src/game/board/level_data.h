@@ -69,7 +69,8 @@ std::vector<std::string> ValidateLevel(const LevelData& level);
 bool HasPlayableSize(const LevelData& level);
 
 /// Exactly RowSize * ColSize cells for the board: a missing cell, or one whose type is not a
-/// TypeData name, becomes an empty "NONE" cell. Each repair is described in `repairs`.
+/// TypeData name, becomes an empty "NONE" cell; a cat or arrow heading outside 0..3 becomes 0
+/// (up). Each kind of repair is described once in `repairs`.
 std::vector<CellData> PlayableCells(const LevelData& level, std::vector<std::string>* repairs = nullptr);
 
 /// The level index after winning `cur` with `numberLevel` records: cur + 1, or 0 after the last.

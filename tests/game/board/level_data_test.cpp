@@ -96,13 +96,14 @@ TEST(LevelFileWriting, EditorRecordsKeepTheFieldOrderAndReadBack) {
 }
 
 TEST(LevelRepairs, TheBoardGetsExactlyRowsTimesColumnsCells) {
-  LevelData shortList{1, 60, 2, 2, {{"W1", 1}, {"X9", 0}}};
+  LevelData shortList{1, 60, 2, 2, {{"W1", 1}, {"X9", 0}, {"ARROW", -2}}};
   std::vector<std::string> repairs;
   auto cells = PlayableCells(shortList, &repairs);
-  EXPECT_EQ(cells, (std::vector<CellData>{{"W1", 1}, {"NONE", 0}, {"NONE", 0}, {"NONE", 0}}));
-  ASSERT_EQ(repairs.size(), 2u);
+  EXPECT_EQ(cells, (std::vector<CellData>{{"W1", 1}, {"NONE", 0}, {"ARROW", 0}, {"NONE", 0}}));
+  ASSERT_EQ(repairs.size(), 3u);
   EXPECT_EQ(repairs[0], "1 cell(s) of unknown type (first \"X9\") left empty");
-  EXPECT_EQ(repairs[1], "arrayData holds 2 of 4 cells, the rest left empty");
+  EXPECT_EQ(repairs[1], "1 heading(s) outside 0..3 (first ARROW at cell (1, 0) heading -2) set to up");
+  EXPECT_EQ(repairs[2], "arrayData holds 3 of 4 cells, the rest left empty");
 
   LevelData longList{1, 60, 1, 1, {{"F2", 0}, {"W1", 1}, {"nonsense", 0}}};
   repairs.clear();

@@ -122,31 +122,36 @@ TEST_F(LevelFileTest, AMissingOrUnplayableRecordPlaysLevelOne) {
   Ship(LevelsText("level 1 time 61\nW1> .\nlevel 2 time 62\nW2> .\n"));
   MakeBoard();
   EXPECT_EQ(TimeOf(5), 61);
-  EXPECT_TRUE(Logged("Level file in use has no level 6; playing level 1"));
+  EXPECT_TRUE(Logged("Shipped level file " + assets +
+                     "/DataLevelsGenerator/data_level.json: no level 6; playing level 1"));
   // A record with no rows.
   ASSERT_TRUE(board->LoadDataFromJson(
       R"({"data":[{"id":1,"time":61,"RowSize":1,"ColSize":1,"arrayData":[{"type":"W1","dir":1}]},
                   {"id":2,"time":62,"RowSize":0,"ColSize":3}]})",
       "test"));
   EXPECT_EQ(TimeOf(1), 61);
-  EXPECT_TRUE(Logged("Level 2 is 0 x 3, outside 1..40; playing level 1"));
+  EXPECT_TRUE(Logged("Level file from test: level 2 is 0 x 3, outside 1..40; playing level 1"));
   // A file with no playable level 1 either plays the built-in level 1.
   ASSERT_TRUE(board->LoadDataFromJson(R"({"data":[{"id":2,"time":62,"RowSize":500,"ColSize":3}]})", "test"));
   EXPECT_EQ(TimeOf(1), ParseData(BuiltInLevelText())->data[0].time);
-  EXPECT_TRUE(Logged("playing the built-in level 1"));
+  EXPECT_TRUE(Logged("Level file from test: level 2 is 500 x 3, outside 1..40; playing level 1; "
+                     "no playable level 1 either; playing the built-in level 1"));
 }
 
-TEST_F(LevelFileTest, ShortCellListsAndUnknownTypesBecomeEmptyCells) {
+TEST_F(LevelFileTest, ShortCellListsUnknownTypesAndHeadingsAreMendedInOneLine) {
   Ship(R"({"data":[{"id":1,"time":60,"RowSize":2,"ColSize":3,"arrayData":[
-      {"type":"W1","dir":1},{"type":"w2","dir":0},{"type":"F1"}]},
+      {"type":"W1","dir":1},{"type":"w2","dir":0},{"type":"F1"},{"type":"W4","dir":9}]},
       {"id":2,"time":60,"RowSize":1,"ColSize":2,"arrayData":[
       {"type":"W3","dir":1},{"type":"NONE"},{"type":"W4","dir":1},{"type":"CRAB"}]},
       {"id":3,"time":0,"RowSize":1,"ColSize":1,"arrayData":[{"type":"W3","dir":1}]}]})");
   MakeBoard();
   Play(0);
-  EXPECT_EQ(BoardSketch(), "W1> . F1\n. . .\n");
-  EXPECT_TRUE(Logged("Level 1: 1 cell(s) of unknown type (first \"w2\") left empty"));
-  EXPECT_TRUE(Logged("Level 1: arrayData holds 3 of 6 cells, the rest left empty"));
+  EXPECT_EQ(BoardSketch(), "W1> . F1\nW4^ . .\n");
+  EXPECT_TRUE(Logged("Shipped level file " + assets + "/DataLevelsGenerator/data_level.json: "
+                     "level 1: 1 cell(s) of unknown type (first \"w2\") left empty; "
+                     "level 1: 1 heading(s) outside 0..3 (first W4 at cell (1, 0) heading 9) set to up; "
+                     "level 1: arrayData holds 4 of 6 cells, the rest left empty"));
+  EXPECT_EQ(wk::DeviceLog::Count("level 1: "), 1);
   // Extra records past RowSize x ColSize are never read.
   Play(1);
   EXPECT_EQ(BoardSketch(), "W3> .\n");
@@ -154,7 +159,7 @@ TEST_F(LevelFileTest, ShortCellListsAndUnknownTypesBecomeEmptyCells) {
   // A level of no time would be lost at once: it gets a minute.
   Play(2);
   EXPECT_EQ(game->_timePlay, 60);
-  EXPECT_TRUE(Logged("Level 3: time 0 is below 1 second; playing 60 seconds"));
+  EXPECT_TRUE(Logged("data_level.json: level 3: time 0 is below 1 second; playing 60 seconds"));
 }
 
 TEST_F(LevelFileTest, ARefusedTextKeepsTheFileInUse) {
