@@ -169,7 +169,12 @@ void BoardController::LoadDataRemote() {
 }
 
 void BoardController::LoadDataDefault() {
-  path = wk::Assets::root() + "/DataLevelsGenerator" + "/" + "data_level.json";
+  // An empty root is the package itself, where files are named relative to it.
+  const std::string root = wk::Assets::root();
+  const std::string folder = root.empty() ? "DataLevelsGenerator"
+                             : root.back() == '/' ? root + "DataLevelsGenerator"
+                                                  : root + "/DataLevelsGenerator";
+  path = folder + "/" + "data_level.json";
   if (path.find("://") != std::string::npos) {
     LoadJsonFromStreamingAssets(path);
     return;

@@ -29,6 +29,17 @@ TEST_F(LevelFileTest, WithoutARemoteTextTheShippedFileIsUsed) {
   EXPECT_EQ(TimeOf(1), 62);
 }
 
+TEST_F(LevelFileTest, AnEmptyAssetsRootNamesTheShippedFileRelativeToThePackage) {
+  Ship(LevelsText(kShipped));
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(assets);
+  wk::Assets::SetRoot("");
+  MakeBoard();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(board->path, "DataLevelsGenerator/data_level.json");
+  EXPECT_EQ(board->numberLevel, 2);
+}
+
 TEST_F(LevelFileTest, ARemoteTextIsTakenAsTheLevelFile) {
   Ship(LevelsText(kShipped));
   Remote(LevelsText(kRemote));
