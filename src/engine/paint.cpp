@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/graphics.h"
 
@@ -116,6 +117,27 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   return Vec2::Distance(p, a + ab * t);
 }
 
+// Edges (segment i from pts[i] to the next point) whose box, grown by `reach`, holds row y;
+// x0..x1 is that grown box across.
+struct EdgeBox {
+  float x0, x1;
+  size_t i;
+};
+struct RowEdges {
+  float y = std::numeric_limits<float>::quiet_NaN();
+  std::vector<EdgeBox> edges;
+  void Collect(const std::vector<Vec2>& pts, bool closed, float rowY, float reach) {
+    y = rowY;
+    edges.clear();
+    const size_t n = closed ? pts.size() : pts.size() - 1;
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = pts[i], b = pts[i + 1 == pts.size() ? 0 : i + 1];
+      if (rowY < std::min(a.y, b.y) - reach || rowY > std::max(a.y, b.y) + reach) continue;
+      edges.push_back({std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, i});
+    }
+  }
+};
+
 void Bounds(const std::vector<Vec2>& pts, float pad, float& x0, float& y0, float& x1, float& y1) {
   x0 = y0 = 1e30f;
   x1 = y1 = -1e30f;
@@ -165,13 +187,18 @@ void Image32::FillPolygon(const std::vector<Vec2>& pts, const Fill& f, BlendMode
   if (pts.size() < 3) return;
   float x0, y0, x1, y1;
   Bounds(pts, 0, x0, y0, x1, y1);
-  size_t n = pts.size();
+  const size_t n = pts.size();
+  // Only the edges a row crosses count for the winding, and only an edge closer than half a pixel
+  // changes the coverage: each row keeps the edges within a pixel of it, and a pixel measures
+  // only those whose box (grown by a pixel) holds it. Same pixels, far fewer distances.
+  RowEdges row;
   Paint(x0, y0, x1, y1, f, m, [&](Vec2 p) {
+    if (p.y != row.y) row.Collect(pts, true, p.y, 1.f);
     int winding = 0;
     float dmin = 1e30f;
-    for (size_t i = 0; i < n; ++i) {
-      Vec2 a = pts[i], b = pts[(i + 1) % n];
-      dmin = std::min(dmin, SegmentDistance(p, a, b));
+    for (const EdgeBox& e : row.edges) {
+      Vec2 a = pts[e.i], b = pts[e.i + 1 == n ? 0 : e.i + 1];
+      if (p.x >= e.x0 && p.x <= e.x1) dmin = std::min(dmin, SegmentDistance(p, a, b));
       if (a.y <= p.y) {
         if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0) ++winding;
       } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
@@ -187,10 +214,15 @@ void Image32::StrokePolyline(const std::vector<Vec2>& pts, float width, const Fi
   float hw = width * 0.5f;
   float x0, y0, x1, y1;
   Bounds(pts, hw, x0, y0, x1, y1);
+  // A segment further than hw + 0.5 leaves a pixel untouched; its box grown by hw + 1 skips it
+  // safely (see FillPolygon).
+  RowEdges row;
   Paint(x0, y0, x1, y1, f, m, [&](Vec2 p) {
     float d = 1e30f;
     if (pts.size() == 1) d = Vec2::Distance(p, pts[0]);
-    for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, SegmentDistance(p, pts[i], pts[i + 1]));
+    if (p.y != row.y) row.Collect(pts, false, p.y, hw + 1);
+    for (const EdgeBox& e : row.edges)
+      if (p.x >= e.x0 && p.x <= e.x1) d = std::min(d, SegmentDistance(p, pts[e.i], pts[e.i + 1]));
     return Coverage(d - hw);
   });
 }
