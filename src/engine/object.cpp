@@ -323,9 +323,18 @@ void World::DoLoadScene(const std::string& name) {
                      (activeScene_.empty() ? std::string("no scene") : activeScene_));
     return;
   }
-  // Unload: everything but the kept-alive roots goes now.
-  for (size_t i = roots_.size(); i-- > 0;)
-    if (!roots_[i]->keepAlive_) FreeNow(roots_[i].get());
+  // Unload: everything but the kept-alive roots goes now. A teardown hook may make new objects
+  // (a single-instance lookup that finds its manager already gone); they belong to the old scene
+  // too and must not shadow the new scene's managers.
+  for (int pass = 0; pass < 8; ++pass) {
+    bool freed = false;
+    for (size_t i = roots_.size(); i-- > 0;)
+      if (i < roots_.size() && !roots_[i]->keepAlive_) {
+        FreeNow(roots_[i].get());
+        freed = true;
+      }
+    if (!freed) break;
+  }
   activeScene_ = name;
   SceneBuilder build = it->second;  // the builder may register scenes
   build(*this);

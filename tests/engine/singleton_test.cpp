@@ -144,6 +144,24 @@ TEST_F(SingletonTest, ReloadedSceneRegistersItsOwnComponent) {
   EXPECT_EQ(world().FindComponents<UIManager>(true).size(), 1u);
 }
 
+// Tearing the old scene down asks for a manager that is already gone.
+class AsksOnDestroy : public Component {
+ public:
+  void OnDestroy() override { UIManager::instance(); }
+};
+
+TEST_F(SingletonTest, LookupDuringTheUnloadDoesNotShadowTheNewScenesComponent) {
+  world().RegisterScene("Main", [](World& w) {
+    w.CreateNode("asker")->AddComponent<AsksOnDestroy>();
+    w.CreateNode("managers")->AddComponent<UIManager>();
+  });
+  world().LoadSceneImmediate("Main");
+  world().LoadScene("Main");
+  Run(1);
+  EXPECT_EQ(UIManager::instance()->node()->name, "managers");
+  EXPECT_EQ(world().FindComponents<UIManager>(true).size(), 1u);
+}
+
 // keepAlive is a scene value: the builder sets it before the object is activated, or later
 // through SetKeepAlive.
 enum class KeepVia { BeforeActivation, SetKeepAlive };
