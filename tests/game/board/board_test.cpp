@@ -6,6 +6,7 @@
 
 #include "board_fixture.h"
 #include "engine/graphics.h"
+#include "engine/renderer.h"
 #include "engine/ui.h"
 #include "game/play/tutorial.h"
 
@@ -127,6 +128,30 @@ TEST_F(BoardTest, BackgroundFrameMaskAndCameraTakeTheBoardSize) {
   board->DeActiveBoard();
   EXPECT_FALSE(board->_bgTiles->node()->activeInHierarchy());
   EXPECT_FALSE(board->_frame->node()->activeInHierarchy());
+}
+
+TEST_F(BoardTest, EmptyBoardShowsOnlyTileColoursBetweenItsCells) {
+  // Where two repeats of the tiled background meet, the drawing may leave a pixel open; what
+  // shows through must read as the tiles' own seam, never as the frame's dark rim.
+  ASSERT_TRUE(wk::Renderer::InitHeadless());
+  board->LoadDataFromJson(LevelsText("level 1 time 60\n. . . . . . .\n. . . . . . .\n. . . . . . .\n"
+                                     ". . . . . . .\n. . . . . . .\n. . . . . . .\n. . . . . . .\n"),
+                          "test");
+  auto* cam = CameraController::Create();
+  Play(0);
+  cam->SetSizeCam();
+  wk::Renderer::Get()->DrawScene();
+  const float unit = cam->cam->CanvasUnitsPerWorldUnit();
+  int rimPixels = 0;
+  for (int k = 0; k < 7; ++k) {
+    const float mid = (static_cast<float>(k) - 3) * unit;
+    for (float t = -3.45f * unit; t <= 3.45f * unit; t += 1) {
+      for (wk::Vec2 p : {wk::Vec2(t, mid), wk::Vec2(mid, t)})
+        if (wk::Renderer::Get()->ReadPixel(p).g < 0.8f) ++rimPixels;
+    }
+  }
+  wk::Renderer::Shutdown();
+  EXPECT_EQ(rimPixels, 0);
 }
 
 TEST_F(BoardTest, ReplayRebuildsTheSameBoard) {
