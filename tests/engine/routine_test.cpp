@@ -35,11 +35,13 @@ class Host : public Component {
     resumedAt = Time::frameCount;
     log.push_back("after");
   }
+  int* tickSink = nullptr;
   Routine Forever() {
     Alive guard;
     for (;;) {
       co_await NextFrame{};
       log.push_back("tick");
+      if (tickSink) ++*tickSink;
     }
   }
   Routine Sub(std::string name) {
@@ -205,6 +207,8 @@ TEST_P(RoutineStops, NeverResumesAgainAndFreesItsFrame) {
   Host* other = MakeHost("other");
   RoutineHandle r = StartRoutine(h, h->Forever());
   StartRoutine(other, other->Forever());
+  int ticks = 0;  // outlives h, which a destroy frees
+  h->tickSink = &ticks;
   Run(2);
   ASSERT_EQ(h->log.size(), 2u);
   ASSERT_EQ(Alive::count, 2);
@@ -231,7 +235,7 @@ TEST_P(RoutineStops, NeverResumesAgainAndFreesItsFrame) {
     EXPECT_EQ(h->log.size(), 2u);
   } else {
     Run(1);
-    EXPECT_EQ(h->log.size(), 2u) << "a dying owner's routine does not run in the frame left";
+    EXPECT_EQ(ticks, 2) << "a dying owner's routine does not run in the frame left";
     Run(2);
   }
   EXPECT_FALSE(r.IsRunning());
