@@ -4,8 +4,8 @@
 //   wk::Routine Worm::MoveStep() { co_await wk::WaitSeconds{0.02f}; ... }
 //   _step = wk::StartRoutine(this, MoveStep());
 //
-// A routine stops without being resumed again when its owner is destroyed or its owner's node
-// leaves the active hierarchy. Must not depend on SDL or on the game.
+// A routine stops without being resumed again when its owner is destroyed (from the moment
+// Destroy is asked for) or its owner's node leaves the active hierarchy. Must not depend on SDL or on the game.
 #pragma once
 #include <concepts>
 #include <coroutine>

@@ -17,8 +17,8 @@ namespace wk {
 template <class T>
 class Singleton : public Component {
  public:
-  /// The registered component; else the first active one in the world; else a new one on a new
-  /// root node named after T ("UIManager"). Never null.
+  /// The registered component; else the first active one in the world that is not being
+  /// destroyed; else a new one on a new root node named after T ("UIManager"). Never null.
   static T* instance() {
     if (T* cur = Current()) return cur;
     // A component whose object is being destroyed is none here too, or the lookup would hand
