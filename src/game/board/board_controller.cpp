@@ -182,7 +182,8 @@ void BoardController::LoadDataDefault() {
   std::string error;
   auto text = wk::Assets::ReadPath(path, &error);
   if (!text) {
-    wk::DeviceLog::Error("Shipped level file unreadable: " + path + ": " + error + "; using the built-in levels");
+    // The reason names the path.
+    wk::DeviceLog::Error("Shipped level file unreadable: " + error + "; using the built-in levels");
     return;
   }
   Adopt(*text, "Shipped level file " + path, "using the built-in levels");
