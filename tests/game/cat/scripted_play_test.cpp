@@ -1,26 +1,16 @@
 // The real game, headless, played by a script from the start of a shipped level to its win.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-#include <unistd.h>
+#include "../game_binary.h"
 
 namespace {
 
-std::string RunCommand(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+using whiskers::testing::FreshTempDir;
+using whiskers::testing::RunGame;
+using whiskers::testing::StatesIn;
 
 struct PlayCase {
   const char* name;
@@ -42,23 +32,9 @@ const PlayCase kPlays[] = {
 TEST(ScriptedPlay, RealLevelsAreWonByTheirTaps) {
   for (const PlayCase& c : kPlays) {
     SCOPED_TRACE(c.name);
-    // The process id keeps apart runs of other build folders at the same moment.
-    const auto dir = std::filesystem::path(::testing::TempDir()) /
-                     ("whiskers-scripted-" + std::string(c.name) + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto script = dir / "win.txt";
-    std::ofstream(script) << c.script;
-    const std::string out =
-        RunCommand(std::string(WHISKERS_BIN) + " --headless --seed 3 --play-level " + std::to_string(c.levelIndex) +
-                   " --data-dir " + (dir / "save").string() + " --script " + script.string() + " 2>&1");
-    std::vector<nlohmann::json> states;
-    size_t at = 0;
-    while ((at = out.find("state: ", at)) != std::string::npos) {
-      const size_t end = out.find('\n', at);
-      states.push_back(nlohmann::json::parse(out.substr(at + 7, end - at - 7), nullptr, false));
-      at = end;
-    }
+    const auto dir = FreshTempDir("whiskers-scripted-" + std::string(c.name));
+    const std::string out = RunGame(dir, "--seed 3 --play-level " + std::to_string(c.levelIndex), c.script);
+    const auto states = StatesIn(out);
     ASSERT_EQ(states.size(), 2u) << out;
     EXPECT_EQ(states[0]["state"], "PLAYING") << states[0].dump();
     EXPECT_EQ(states[1]["state"], "WIN") << states[1].dump();

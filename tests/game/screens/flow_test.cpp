@@ -3,38 +3,16 @@
 // screen again; then a second start of the app on the same save.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-#include <unistd.h>
+#include "../game_binary.h"
 
 namespace {
 
-std::string RunCommand(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
-
-std::vector<nlohmann::json> States(const std::string& out) {
-  std::vector<nlohmann::json> states;
-  size_t at = 0;
-  while ((at = out.find("state: ", at)) != std::string::npos) {
-    const size_t end = out.find('\n', at);
-    states.push_back(nlohmann::json::parse(out.substr(at + 7, end - at - 7), nullptr, false));
-    at = end;
-  }
-  return states;
-}
+using whiskers::testing::FreshTempDir;
+using whiskers::testing::RunGame;
+using whiskers::testing::StatesIn;
 
 bool HasPopup(const nlohmann::json& state, const std::string& name) {
   for (const auto& p : state["popups"])
@@ -44,19 +22,11 @@ bool HasPopup(const nlohmann::json& state, const std::string& name) {
 
 class ScreenFlow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps apart runs of other build folders at the same moment.
-    dir = std::filesystem::path(::testing::TempDir()) / ("whiskers-screen-flow-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
+  void SetUp() override { dir = FreshTempDir("whiskers-screen-flow"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::string Play(const std::string& name, const std::string& script) {
-    const auto file = dir / name;
-    std::ofstream(file) << script;
-    return RunCommand(std::string(WHISKERS_BIN) + " --headless --seed 5 --data-dir " + (dir / "save").string() +
-                      " --script " + file.string() + " 2>&1");
+    return RunGame(dir, "--seed 5", script, name);
   }
 
   std::filesystem::path dir;
@@ -83,7 +53,7 @@ TEST_F(ScreenFlow, FromStartUpThroughTheStoryAndTwoLevelsBackHome) {
                                "32.1 press UIHome/_btnSetting\n"
                                "33 state\n"
                                "33.1 quit\n");
-  const auto s = States(out);
+  const auto s = StatesIn(out);
   ASSERT_EQ(s.size(), 7u) << out;
   EXPECT_EQ(s[0]["state"], "NONE") << "still the start-up screen: " << s[0].dump();
   EXPECT_TRUE(HasPopup(s[1], "PopupStory")) << s[1].dump();
@@ -109,7 +79,7 @@ TEST_F(ScreenFlow, FromStartUpThroughTheStoryAndTwoLevelsBackHome) {
                                  "9.1 press UIHome/_btnPlay\n"
                                  "12 state\n"
                                  "12.1 quit\n");
-  const auto t = States(again);
+  const auto t = StatesIn(again);
   ASSERT_EQ(t.size(), 2u) << again;
   EXPECT_TRUE(t[0]["popups"].empty()) << t[0].dump();
   EXPECT_EQ(t[1]["state"], "PLAYING") << t[1].dump();
