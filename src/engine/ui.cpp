@@ -116,6 +116,16 @@ void UIEvent::RemoveListener(int id) {
 
 void UIEvent::RemoveAllListeners() { listeners_.clear(); }
 
+void ButtonListeners::Add(Button* button, std::function<void()> fn) {
+  if (button) added_.emplace_back(button, button->onClick.AddListener(std::move(fn)));
+}
+
+void ButtonListeners::Clear() {
+  for (auto& [button, id] : added_)
+    if (button) button->onClick.RemoveListener(id);
+  added_.clear();
+}
+
 void UIEvent::Invoke() {
   // Listeners may add or remove listeners (or destroy the button): call a snapshot, skipping any
   // that were removed meanwhile.

@@ -142,6 +142,20 @@ class Button : public Component {
   bool pressed_ = false;
 };
 
+/// Click listeners added to several buttons and removed together: a popup listens to its buttons
+/// only while it is shown.
+class ButtonListeners {
+ public:
+  /// Adds `fn` to `button`'s clicks (nothing when the button is null).
+  void Add(Button* button, std::function<void()> fn);
+  /// Removes every listener added since the last Clear, from the buttons still alive.
+  void Clear();
+  bool empty() const { return added_.empty(); }
+
+ private:
+  std::vector<std::pair<Ref<Button>, int>> added_;
+};
+
 /// Stable names of UI elements ("PopupWin/_btnNext", "PopupDaily/dates/2").
 class UiPaths {
  public:

@@ -186,6 +186,26 @@ TEST_F(GfxInput, ListenersCanBeRemovedEvenWhileClicking) {
   EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(GfxInput, ButtonListenersComeOffTogetherAndSurviveADestroyedButton) {
+  int ownClicks = 0, heard = 0;
+  Button* a = AddButton(canvas, "a", {-300, 0}, &ownClicks);
+  Button* b = AddButton(canvas, "b", {300, 0}, &ownClicks);
+  ButtonListeners listeners;
+  listeners.Add(a, [&] { ++heard; });
+  listeners.Add(b, [&] { ++heard; });
+  listeners.Add(nullptr, [&] { ++heard; });
+  a->onClick.Invoke();
+  b->onClick.Invoke();
+  EXPECT_EQ(heard, 2);
+  World::Get().Destroy(b->node());
+  Frame();
+  listeners.Clear();  // b is gone: only a's listener is left to take off
+  EXPECT_TRUE(listeners.empty());
+  a->onClick.Invoke();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(ownClicks, 3) << "listeners added elsewhere stay";
+}
+
 TEST_F(GfxInput, PressByPathChecksWhatAPlayerCouldPress) {
   int clicks = 0;
   Node* popup = canvas->CreateChild("PopupWin");

@@ -67,7 +67,7 @@ int DirOf(Direction d) {
 
 // ---------------------------------------------------------------- scene values
 
-namespace {
+// Outside the unnamed namespace, so the record reader finds it.
 void FromJson(const wk::Json& j, CatSceneValues& v) {
   wk::ReadField(j, "radius", v.radius);
   wk::ReadField(j, "numbertile", v.numbertile);
@@ -78,15 +78,11 @@ void FromJson(const wk::Json& j, CatSceneValues& v) {
   wk::ReadField(j, "edgeRadius", v.edgeRadius);
   wk::ReadField(j, "boxSize", v.boxSize);
 }
-}  // namespace
 
 const CatSceneValues& CatSceneValues::Get() {
   static const CatSceneValues values = [] {
     CatSceneValues v;
-    if (auto text = wk::Assets::ReadText("config/cat.json")) {
-      const wk::Json j = wk::ParseJson(*text);
-      if (j.is_object()) FromJson(j, v);
-    }
+    if (auto text = wk::Assets::ReadText("config/cat.json")) wk::ReadValue(wk::ParseJson(*text), v);
     return v;
   }();
   return values;

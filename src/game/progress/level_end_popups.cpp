@@ -29,6 +29,9 @@ T* FindOrCreate(wk::Node* canvas) {
   return T::Create(canvas);
 }
 
+}  // namespace
+
+// Outside the unnamed namespace, so the record reader finds it.
 void FromJson(const wk::Json& j, PopupSceneValues& v) {
   wk::ReadField(j, "timeUpCountDown", v.timeUpCountDown);
   wk::ReadField(j, "coinAmount", v.coinAmount);
@@ -41,15 +44,10 @@ void FromJson(const wk::Json& j, PopupSceneValues& v) {
   wk::ReadField(j, "iosStoreURL", v.iosStoreURL);
 }
 
-}  // namespace
-
 const PopupSceneValues& PopupSceneValues::Get() {
   static const PopupSceneValues values = [] {
     PopupSceneValues v;
-    if (auto text = wk::Assets::ReadText("config/popups.json")) {
-      const wk::Json j = wk::ParseJson(*text);
-      if (j.is_object()) FromJson(j, v);
-    }
+    if (auto text = wk::Assets::ReadText("config/popups.json")) wk::ReadValue(wk::ParseJson(*text), v);
     return v;
   }();
   return values;

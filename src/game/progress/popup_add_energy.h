@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/ui.h"
 #include "game/screens/popup.h"
 
 namespace wk {
@@ -32,7 +33,7 @@ class PopupAddEnergy : public Popup {
 
  private:
   void Bind(bool bind);
-  int closeId_ = 0, watchId_ = 0;
+  wk::ButtonListeners listeners_;
   bool built_ = false;
 };
 

@@ -64,19 +64,15 @@ void PopupOutOfEnergy::OnClickWatchAds() {
 
 void PopupOutOfEnergy::Bind(bool bind) {
   if (!built_) return;
-  if (bind && closeId_ == 0) {
-    wk::Ref<PopupOutOfEnergy> self(this);
-    closeId_ = btnClose->onClick.AddListener([self] {
-      if (self) self->OnClickClose();
-    });
-    watchId_ = btnWatchAds->onClick.AddListener([self] {
-      if (self) self->OnClickWatchAds();
-    });
-  } else if (!bind && closeId_ != 0) {
-    btnClose->onClick.RemoveListener(closeId_);
-    btnWatchAds->onClick.RemoveListener(watchId_);
-    closeId_ = watchId_ = 0;
-  }
+  if (!bind) return listeners_.Clear();
+  if (!listeners_.empty()) return;
+  wk::Ref<PopupOutOfEnergy> self(this);
+  listeners_.Add(btnClose, [self] {
+    if (self) self->OnClickClose();
+  });
+  listeners_.Add(btnWatchAds, [self] {
+    if (self) self->OnClickWatchAds();
+  });
 }
 
 }  // namespace whiskers

@@ -1,6 +1,7 @@
 // Opened by the lose popup's replay at 0 energy: one energy for a rewarded ad and the level
 // again, or close and go home.
 #pragma once
+#include "engine/ui.h"
 #include "game/screens/popup.h"
 
 namespace wk {
@@ -28,7 +29,7 @@ class PopupOutOfEnergy : public Popup {
 
  private:
   void Bind(bool bind);
-  int closeId_ = 0, watchId_ = 0;
+  wk::ButtonListeners listeners_;
   bool built_ = false;
 };
 

@@ -102,19 +102,15 @@ void PopupTimeUp::OnClickRevive() {
 
 void PopupTimeUp::Bind(bool bind) {
   if (!btnNoThanks || !btnRevive) return;
-  if (bind && noThanksId_ == 0) {
-    wk::Ref<PopupTimeUp> self(this);
-    noThanksId_ = btnNoThanks->onClick.AddListener([self] {
-      if (self) self->OnClickNoThanks();
-    });
-    reviveId_ = btnRevive->onClick.AddListener([self] {
-      if (self) self->OnClickRevive();
-    });
-  } else if (!bind && noThanksId_ != 0) {
-    btnNoThanks->onClick.RemoveListener(noThanksId_);
-    btnRevive->onClick.RemoveListener(reviveId_);
-    noThanksId_ = reviveId_ = 0;
-  }
+  if (!bind) return listeners_.Clear();
+  if (!listeners_.empty()) return;
+  wk::Ref<PopupTimeUp> self(this);
+  listeners_.Add(btnNoThanks, [self] {
+    if (self) self->OnClickNoThanks();
+  });
+  listeners_.Add(btnRevive, [self] {
+    if (self) self->OnClickRevive();
+  });
 }
 
 }  // namespace whiskers

@@ -1,6 +1,7 @@
 // The revive offer when the play clock runs out: a short countdown ring; revive (rewarded ad)
 // gives 30 s more, no thanks or the ring running out costs one energy and opens the lose popup.
 #pragma once
+#include "engine/ui.h"
 #include "game/screens/popup.h"
 
 namespace wk {
@@ -48,7 +49,7 @@ class PopupTimeUp : public Popup {
   /// Hide, one energy, the lose popup.
   void GiveUp();
   wk::Text* timeLabel_ = nullptr;
-  int noThanksId_ = 0, reviveId_ = 0;
+  wk::ButtonListeners listeners_;
   bool built_ = false;
 };
 

@@ -125,15 +125,12 @@ void PopupInternet::OnDisable() { Bind(false); }
 
 void PopupInternet::Bind(bool bind) {
   if (!built_ || !_btnRetry) return;
-  if (bind && retryId_ == 0) {
-    wk::Ref<PopupInternet> self(this);
-    retryId_ = _btnRetry->onClick.AddListener([self] {
-      if (self) self->OnClickRetry();
-    });
-  } else if (!bind && retryId_ != 0) {
-    _btnRetry->onClick.RemoveListener(retryId_);
-    retryId_ = 0;
-  }
+  if (!bind) return listeners_.Clear();
+  if (!listeners_.empty()) return;
+  wk::Ref<PopupInternet> self(this);
+  listeners_.Add(_btnRetry, [self] {
+    if (self) self->OnClickRetry();
+  });
 }
 
 }  // namespace whiskers

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/routine.h"
+#include "engine/ui.h"
 #include "game/screens/popup.h"
 
 namespace wk {
@@ -54,7 +55,7 @@ class PopupInternet : public Popup {
   void Bind(bool bind);
   wk::RoutineHandle checking_;
   wk::RoutineHandle spin_;
-  int retryId_ = 0;
+  wk::ButtonListeners listeners_;
   bool built_ = false;
 };
 

@@ -120,19 +120,15 @@ void PopupRateUs::OnDisable() { Bind(false); }
 
 void PopupRateUs::Bind(bool bind) {
   if (!built_) return;
-  if (bind && closeId_ == 0) {
-    wk::Ref<PopupRateUs> self(this);
-    closeId_ = _btnClose->onClick.AddListener([self] {
-      if (self) self->OnClickClose();
-    });
-    rateId_ = _btnRate->onClick.AddListener([self] {
-      if (self) self->OnClickRate();
-    });
-  } else if (!bind && closeId_ != 0) {
-    _btnClose->onClick.RemoveListener(closeId_);
-    _btnRate->onClick.RemoveListener(rateId_);
-    closeId_ = rateId_ = 0;
-  }
+  if (!bind) return listeners_.Clear();
+  if (!listeners_.empty()) return;
+  wk::Ref<PopupRateUs> self(this);
+  listeners_.Add(_btnClose, [self] {
+    if (self) self->OnClickClose();
+  });
+  listeners_.Add(_btnRate, [self] {
+    if (self) self->OnClickRate();
+  });
 }
 
 }  // namespace whiskers

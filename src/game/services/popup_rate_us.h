@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui.h"
 #include "game/screens/popup.h"
 
 namespace wk {
@@ -56,7 +57,7 @@ class PopupRateUs : public Popup {
 
  private:
   void Bind(bool bind);
-  int closeId_ = 0, rateId_ = 0;
+  wk::ButtonListeners listeners_;
   bool built_ = false;
 };
 
