@@ -182,16 +182,21 @@ void GameController::StartLevelDirect(int index) {
   // The home screen shows under the curtain as it slides in: with this level's number.
   if (UIHome::isInstanceAlive()) UIHome::instance()->UpdateTextLevel();
   // The home play button's path, past the home screen.
+  LoadLevelFromHome();
+}
+
+void GameController::LoadLevelFromHome() {
+  wk::Ref<GameController> self(this);
   Loading::instance()->StartLoading(
-      [this] {
+      [self] {
         UIManager::instance()->ShowUIGame(true);
         UIManager::instance()->ShowUIHome(false);
-        GameStart();
+        if (self) self->GameStart();
         SoundManager::instance()->PlayMusic(TypeSound::GAMEPLAY, 0.7f);
         BoosterManager::instance()->CheckUnlockBoosters();
       },
-      [this] {
-        ChangeState(StateGame::PLAYING);
+      [self] {
+        if (self) self->ChangeState(StateGame::PLAYING);
         BoosterManager::instance()->ShowBooster();
       });
 }

@@ -110,6 +110,9 @@ class GameController : public wk::Singleton<GameController> {
   /// then PLAYING and the booster claim), skipping the story and the home screen. For level
   /// designers and tests; no energy is asked for. Before Start has run it waits for it.
   void StartLevelDirect(int index);
+  /// From the home screen into the current level through the curtain: the game display, the
+  /// level's start and music, the booster locks; once uncovered, PLAYING and the booster claim.
+  void LoadLevelFromHome();
 
   // --- clock (seconds) ---
   /// Sets the clock and shows it.

@@ -9,13 +9,9 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
-#include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
-#include "game/screens/loading.h"
 #include "game/screens/screen_art.h"
-#include "game/screens/sound_manager.h"
 #include "game/screens/ui_cat.h"
-#include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
 
 namespace whiskers {
@@ -129,18 +125,7 @@ void PopupStory::OnClickBtnSkip() {
     if (c) c->skeleton->timeScale = 0;
   if (uiBtnSkip) wk::DOKill(uiBtnSkip);
 
-  Loading::instance()->StartLoading(
-      [] {
-        UIManager::instance()->ShowUIGame(true);
-        UIManager::instance()->ShowUIHome(false);
-        GameController::instance()->GameStart();
-        SoundManager::instance()->PlayMusic(TypeSound::GAMEPLAY, 0.7f);
-        BoosterManager::instance()->CheckUnlockBoosters();
-      },
-      [] {
-        GameController::instance()->ChangeState(StateGame::PLAYING);
-        BoosterManager::instance()->ShowBooster();
-      });
+  GameController::instance()->LoadLevelFromHome();
 }
 
 void PopupStory::Update() {

@@ -6,17 +6,13 @@
 #include "engine/log.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
-#include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
 #include "game/progress/pre_data.h"
 #include "game/progress/timer.h"
 #include "game/screens/home_scene.h"
 #include "game/screens/jelly_button.h"
-#include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/screen_art.h"
-#include "game/screens/sound_manager.h"
-#include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
 
 namespace whiskers {
@@ -172,20 +168,8 @@ void UIHome::ShowNoticeClaim(bool show) {
 }
 
 void UIHome::LoadGame() {
-  wk::Ref<UIHome> self(this);
-  Loading::instance()->StartLoading(
-      [self] {
-        if (self) self->Show(false);
-        UIManager::instance()->ShowUIGame(true);
-        UIManager::instance()->ShowUIHome(false);
-        GameController::instance()->GameStart();
-        SoundManager::instance()->PlayMusic(TypeSound::GAMEPLAY, 0.7f);
-        BoosterManager::instance()->CheckUnlockBoosters();
-      },
-      [] {
-        GameController::instance()->ChangeState(StateGame::PLAYING);
-        BoosterManager::instance()->ShowBooster();
-      });
+  // The switch to the game display hides this screen under the curtain.
+  GameController::instance()->LoadLevelFromHome();
 }
 
 void UIHome::OnClickPlay() {
