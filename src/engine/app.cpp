@@ -17,12 +17,19 @@
 namespace wk {
 
 namespace {
+// The longest step a frame may take: a stall (minimised, debugger, window drag) must not turn
+// into a burst of game time the player never saw.
+constexpr float kMaxFrameStep = 0.1f;
+
 struct AppState {
   AppOptions opts;
   bool initialised = false;
   bool headless = true;
   bool quit = false;
   bool paused = false;
+  bool hidden = false;
+  /// Headless seconds that passed while hidden, owed to the first frame back (then clamped).
+  double stall = 0;
   long frames = 0;
   double simTime = 0;
   Uint64 lastCounter = 0;
@@ -60,9 +67,29 @@ int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
   }
 }
 
+void TrackVisibility(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_DIDENTERBACKGROUND: A().hidden = true; break;
+    case SDL_APP_WILLENTERFOREGROUND: A().hidden = false; break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: A().hidden = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: A().hidden = false; break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
 void PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    TrackVisibility(e);
     if (e.type == SDL_QUIT) {
       if (!A().quit) App::BroadcastQuit();
       A().quit = true;
@@ -89,6 +116,8 @@ bool App::Init(const AppOptions& opts) {
   s.opts = opts;
   s.quit = false;
   s.paused = false;
+  s.hidden = false;
+  s.stall = 0;
   s.frames = 0;
   s.simTime = 0;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -127,6 +156,18 @@ bool App::Init(const AppOptions& opts) {
 
 void App::Step() {
   AppState& s = A();
+  if (s.hidden) {
+    // Nobody sees the game: sleep on the queue until something happens, draw nothing.
+    if (!s.headless) SDL_WaitEventTimeout(nullptr, 500);
+    PollEvents();
+    if (s.hidden) {
+      if (s.headless) {
+        s.simTime += s.opts.dt;
+        s.stall += s.opts.dt;
+      }
+      return;
+    }
+  }
   World& w = World::Get();
   // Set every frame: a world reset between frames clears the hooks.
   w.hooks.events = [] {
@@ -143,13 +184,16 @@ void App::Step() {
   if (!s.headless) {
     Uint64 now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(static_cast<double>(now - s.lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
-    // A stall (debugger, window drag) must not turn into one giant step.
-    dt = std::clamp(dt, 0.f, 0.1f);
+    dt = std::clamp(dt, 0.f, kMaxFrameStep);
     s.lastCounter = now;
+  } else if (s.stall > 0) {
+    // The same first step back as the window takes after sleeping.
+    dt = std::max(dt, std::min(static_cast<float>(s.stall) + dt, kMaxFrameStep));
+    s.stall = 0;
   }
   w.Frame(dt);
   ++s.frames;
-  s.simTime += dt;
+  s.simTime += s.headless ? s.opts.dt : dt;
 }
 
 void App::Run(std::function<void()> beforeFrame) {
@@ -189,6 +233,18 @@ const AppOptions& App::options() { return A().opts; }
 void App::BroadcastPause(bool paused) {
   ForEachComponent([&](Component* c) { c->OnApplicationPause(paused); });
 }
+
+void App::InjectBackground(bool background) {
+  const Uint32 order[2][2] = {{SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND},
+                              {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}};
+  for (Uint32 type : order[background ? 1 : 0]) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
+}
+
+bool App::hidden() { return A().hidden; }
 
 void App::BroadcastQuit() {
   ForEachComponent([](Component* c) { c->OnApplicationQuit(); });

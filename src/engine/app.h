@@ -42,6 +42,12 @@ class App {
   static const AppOptions& options();
   /// Sends OnApplicationPause(paused) to every component now (also used by the lifecycle filter).
   static void BroadcastPause(bool paused);
+  /// The app goes to the background (true) or comes back (false) as a phone announces it, through
+  /// the same events and handling the system's own announcement gets (the scripted driver).
+  static void InjectBackground(bool background);
+  /// Minimised, hidden or in the background: no frame runs and nothing is drawn until it is back;
+  /// the window sleeps on the event queue meanwhile.
+  static bool hidden();
   static void BroadcastQuit();
   /// Closes the renderer, fonts and SDL.
   static void Shutdown();

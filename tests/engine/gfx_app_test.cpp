@@ -83,6 +83,36 @@ TEST_F(GfxApp, QuitEventTellsComponentsAndStopsTheLoop) {
   EXPECT_EQ(App::frameIndex(), 1) << "Run returns at once after a quit";
 }
 
+TEST_F(GfxApp, InTheBackgroundNoFrameRunsAndTheFirstFrameBackIsNoBurst) {
+  App::Step();
+  const long frames = Time::frameCount;
+  const double gameTime = Time::time;
+  App::InjectBackground(true);
+  EXPECT_EQ(life->calls, (std::vector<std::string>{"pause"}));
+  for (int i = 0; i < 600; ++i) App::Step();  // ten seconds away
+  EXPECT_TRUE(App::hidden());
+  EXPECT_EQ(Time::frameCount, frames + 1) << "only the frame that heard the news";
+  EXPECT_NEAR(App::simTime(), 601 / 60.0, 1e-4) << "real time goes on";
+
+  App::InjectBackground(false);
+  EXPECT_EQ(life->calls, (std::vector<std::string>{"pause", "resume"}));
+  App::Step();
+  EXPECT_FALSE(App::hidden());
+  EXPECT_EQ(Time::frameCount, frames + 2);
+  EXPECT_LE(Time::time - gameTime, 0.1 + 2 / 60.0 + 1e-6) << "ten seconds away are not played at once";
+  EXPECT_GT(Time::deltaTime, 1 / 60.f) << "the first step back is clamped, not dropped";
+
+  // A minimised window is the same.
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  App::Step();
+  App::Step();
+  EXPECT_TRUE(App::hidden());
+  EXPECT_EQ(Time::frameCount, frames + 3);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  App::Step();
+  EXPECT_EQ(Time::frameCount, frames + 4);
+}
+
 TEST_F(GfxApp, ScreenshotWorksWithoutAWindow) {
   auto path = (std::filesystem::temp_directory_path() / "gfx_app_test_shot.png").string();
   std::filesystem::remove(path);

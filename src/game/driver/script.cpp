@@ -101,6 +101,12 @@ ParsedScript ParseScript(const std::string& text) {
         return result;
       }
       line.text = w[2];
+    } else if (cmd == "background" || cmd == "foreground") {
+      line.kind = cmd == "background" ? ScriptLine::Kind::Background : ScriptLine::Kind::Foreground;
+      if (args != 0) {
+        fail(cmd + " takes no arguments");
+        return result;
+      }
     } else if (cmd == "quit") {
       line.kind = ScriptLine::Kind::Quit;
       if (args != 0) {

@@ -7,7 +7,7 @@
 namespace whiskers {
 
 struct ScriptLine {
-  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Quit };
+  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Background, Foreground, Quit };
   double time = 0;     ///< seconds since start
   Kind kind = Kind::State;
   int row = 0, col = 0;  ///< TapCell

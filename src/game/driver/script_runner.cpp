@@ -124,6 +124,10 @@ void ScriptRunner::Run(const ScriptLine& line) {
     case Kind::Key:
       wk::Input::InjectKey(wk::Key::Escape);
       break;
+    case Kind::Background:
+    case Kind::Foreground:
+      wk::App::InjectBackground(line.kind == Kind::Background);
+      break;
     case Kind::Quit:
       quit_ = true;
       break;

@@ -18,9 +18,11 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
       "3 offline on\n"
       "3.5 offline off\n"
       "4 key escape\n"
+      "5 background\n"
+      "6 foreground\n"
       "9 quit\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.lines.size(), 9u);
+  ASSERT_EQ(s.lines.size(), 11u);
   EXPECT_EQ(s.lines[0].kind, ScriptLine::Kind::TapCell);
   EXPECT_EQ(s.lines[0].row, 2);
   EXPECT_EQ(s.lines[0].col, 3);
@@ -32,7 +34,9 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_TRUE(s.lines[5].on);
   EXPECT_FALSE(s.lines[6].on);
   EXPECT_EQ(s.lines[7].kind, ScriptLine::Kind::Key);
-  EXPECT_EQ(s.lines[8].kind, ScriptLine::Kind::Quit);
+  EXPECT_EQ(s.lines[8].kind, ScriptLine::Kind::Background);
+  EXPECT_EQ(s.lines[9].kind, ScriptLine::Kind::Foreground);
+  EXPECT_EQ(s.lines[10].kind, ScriptLine::Kind::Quit);
 }
 
 TEST(Script, LinesRunInTimeOrderKeepingFileOrderForTies) {
@@ -55,6 +59,7 @@ TEST(Script, MalformedLineNamesItsNumber) {
       {"1\n", "missing command"},
       {"1 quit now\n", "line 1:"},
       {"1 key space\n", "line 1:"},
+      {"1 background now\n", "line 1:"},
   };
   for (const Case& c : cases) {
     auto s = ParseScript(c.text);
