@@ -288,12 +288,22 @@ void UIGame::ShowBtnSkip(bool show) {
 }
 
 void UIGame::OnClickPause() {
-  GameController::instance()->CheckInternet([] {
-    GameController* gc = GameController::instance();
-    if (gc->isTutorial) return;
-    gc->curState = StateGame::PAUSE;
-    PopupController::instance()->ShowPopupPause(true);
-  });
+  GameController::instance()->CheckInternet([] { UIGame::instance()->PauseLevel(); });
+}
+
+void UIGame::PauseLevel() {
+  GameController* gc = GameController::instance();
+  if (gc->isTutorial) return;
+  gc->curState = StateGame::PAUSE;
+  PopupController::instance()->ShowPopupPause(true);
+}
+
+void UIGame::OnApplicationPause(bool paused) {
+  if (!paused || !isShown() || !GameController::isInstanceAlive()) return;
+  if (GameController::instance()->curState != StateGame::PLAYING) return;
+  // The curtain's second action sets PLAYING itself, over any popup.
+  if (Loading::isInstanceAlive() && Loading::instance()->isLoading) return;
+  PauseLevel();
 }
 
 void UIGame::OnClickNextLevel() {

@@ -80,6 +80,12 @@ class UIGame : public wk::Singleton<UIGame> {
   /// Pause button: through CheckInternet; nothing while a tutorial pointer is up; else PAUSE and
   /// the pause popup.
   void OnClickPause();
+  /// The pause itself: nothing while a tutorial pointer is up; else PAUSE and the pause popup.
+  void PauseLevel();
+  /// Leaving the game (background, minimised, focus lost) in a level being played pauses it as
+  /// the pause button does, without the connectivity check (nothing is spent). Nothing changes
+  /// on the home screen, under the curtain or when something else already holds the level.
+  void OnApplicationPause(bool paused) override;
   /// Skip button: through CheckInternet; interstitial, then (no pointer up) level-end event as
   /// not won, next level index, and the curtain into the next level.
   void OnClickNextLevel();
