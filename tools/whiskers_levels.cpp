@@ -248,7 +248,7 @@ int Generate(const std::vector<std::string>& args) {
   int count = 20;
   unsigned seed = 1;
   GenerateOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return Usage();
     const std::string& a = args[i];
     const int v = std::atoi(args[i + 1].c_str());
@@ -263,7 +263,6 @@ int Generate(const std::vector<std::string>& args) {
     else if (a == "--special") o.specialCats = v;
     else if (a == "--seed") seed = static_cast<unsigned>(v);
     else return Usage();
-    ++i;
   }
   if (out.empty() || count < 1) return Usage();
   std::mt19937 rng(seed);

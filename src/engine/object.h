@@ -103,7 +103,6 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool wantsUpdate_ = true;
   // OnEnable ran without a matching OnDisable yet; keeps the pair balanced through destroys.
   bool enabledNotified_ = false;
   void NotifyEnable() { enabledNotified_ = true; OnEnable(); }

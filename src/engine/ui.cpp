@@ -131,7 +131,7 @@ void UIEvent::Invoke() {
   // that were removed meanwhile.
   auto snapshot = listeners_;
   for (auto& [id, fn] : snapshot) {
-    bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.first == id; });
+    bool still = std::any_of(listeners_.begin(), listeners_.end(), [key = id](auto& l) { return l.first == key; });
     if (still && fn) fn();
   }
 }
