@@ -116,13 +116,16 @@ void GameController::GameStart() {
 
   if (IsHardLevel(level)) {
     _isHardLevel = true;
-    if (warningCall_) warningCall_->Kill();
-    warningCall_ = wk::DelayedCall(0.5f, [] {
-      SoundManager::instance()->PlaySoundByType(TypeSound::WARNING);
-      PopupController::instance()->ShowPopupWarning();
-    });
-    warningCall_->SetLink(this);
+    wk::StartRoutine(this, WarnHardLevel());
   }
+}
+
+wk::Routine GameController::WarnHardLevel() {
+  // Counted from the moment the board can be seen: under the curtain the banner would be missed.
+  while (CurtainUp()) co_await wk::NextFrame{};
+  co_await wk::WaitRealtime{0.5f};
+  SoundManager::instance()->PlaySoundByType(TypeSound::WARNING);
+  PopupController::instance()->ShowPopupWarning();
 }
 
 void GameController::GameWin() {
@@ -222,7 +225,7 @@ wk::Routine GameController::StartCountdown() {
       GameLose();
       co_return;
     }
-    if (curState != StateGame::PLAYING || isPauseTime || isTutorial) {
+    if (!LevelInPlay() || isPauseTime || isTutorial) {
       co_await wk::NextFrame{};
       continue;
     }
@@ -256,6 +259,17 @@ void GameController::MinuteTimePlay(int v, wk::Node* at) {
   UIGame::instance()->UpdateTextTime(_timePlay);
   UIGame::instance()->ShowTimeMinute(v, at);
   if (_timePlay <= 0) GameLose();
+}
+
+bool GameController::CurtainUp() {
+  return Loading::isInstanceAlive() && Loading::instance()->isLoading;
+}
+
+bool GameController::LevelInPlay() const {
+  if (curState != StateGame::PLAYING || CurtainUp()) return false;
+  // Offline, a gated action (the pause button, say) waits under this popup: the player cannot
+  // play meanwhile, so the level's time must not run out behind it.
+  return !(PopupInternet::isInstanceAlive() && PopupInternet::instance()->node()->activeInHierarchy());
 }
 
 // ------------------------------------------------------------------ other

@@ -124,9 +124,15 @@ class GameController : public wk::Singleton<GameController> {
   void AddTimePlay(float v);
   /// Takes v seconds off at once, shows the penalty rising from `at`, and loses at zero.
   void MinuteTimePlay(int v, wk::Node* at);
-  /// The clock routine: counts whole seconds of game time while PLAYING and not held; a second
-  /// that has begun is counted when it ends. Ends with GameLose at zero.
+  /// The clock routine: counts whole seconds of game time while the level is in play
+  /// (LevelInPlay) and not held; a second that has begun is counted when it ends. Ends with
+  /// GameLose at zero.
   wk::Routine StartCountdown();
+  /// PLAYING, and nothing covers the level that keeps the player from playing it: no curtain
+  /// running, no connectivity popup up. The clock and the freeze count only then.
+  bool LevelInPlay() const;
+  /// The loading curtain is running (sliding in, covering or sliding out).
+  static bool CurtainUp();
 
   // --- flags (plain accessors) ---
   void SetPauseTime(bool v) { isPauseTime = v; }
@@ -144,8 +150,10 @@ class GameController : public wk::Singleton<GameController> {
   void InitIDUser();
 
  private:
+  /// The hard-level banner, half a second of real time after the curtain has gone.
+  wk::Routine WarnHardLevel();
+
   wk::RoutineHandle countdown_;
-  wk::TweenPtr warningCall_;
   bool started_ = false;
   int pendingDirectLevel_ = -1;
 };

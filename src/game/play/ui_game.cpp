@@ -134,7 +134,8 @@ void UIGame::UpdateTextLevel() {
 }
 
 void UIGame::UpdateTextTime(float seconds) {
-  if (_textTime) _textTime->text = IntToTime(seconds);
+  // A bone can take the clock below zero; the player sees it stop at zero.
+  if (_textTime) _textTime->text = IntToTime(seconds > 0 ? seconds : 0);
 }
 
 std::string UIGame::IntToTime(float time) {
@@ -308,10 +309,20 @@ void UIGame::OnApplicationPause(bool paused) {
 
 void UIGame::OnClickNextLevel() {
   GameController::instance()->CheckInternet([] {
+    GameController* gc = GameController::instance();
+    // Only a level being played can be skipped, and once: a second press, or a press as the
+    // level ends, finds it no longer PLAYING.
+    if (gc->isTutorial || gc->curState != StateGame::PLAYING) return;
+    // From here the old level is over: a cat leaving or the clock running out during the ad or
+    // under the curtain must neither win nor lose it.
+    gc->curState = StateGame::PAUSE;
     AdsManager::ShowInterAds(
         [] {
           GameController* gc = GameController::instance();
-          if (gc->isTutorial) return;
+          if (gc->isTutorial) {
+            gc->ChangeState(StateGame::PLAYING);
+            return;
+          }
           BaseService::LogcatUtils::LogEndLevel(PreData::CurLevel(), "", false);
           gc->CheckIncrementLevel();
           Loading::instance()->StartLoading(

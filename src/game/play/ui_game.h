@@ -57,10 +57,12 @@ class UIGame : public wk::Singleton<UIGame> {
   bool isShown() const;
   /// "Level " + (CurLevel + 1).
   void UpdateTextLevel();
+  /// The clock text for `seconds`; below zero it reads 00:00.
   void UpdateTextTime(float seconds);
   /// "mm:ss": m = floor(time / 60), s = the remainder (sign of time) rounded half to even, both
   /// at least two digits with a minus sign for negatives (-5 -> "-01:-05"). A rounded remainder
-  /// of 60 is carried into the minutes (59.6 -> "01:00").
+  /// of 60 is carried into the minutes (59.6 -> "01:00"). The one time text of the game: the
+  /// energy timer's is this one too.
   static std::string IntToTime(float time);
   void InitColorTime();
   /// on: restarts the 0.8 s red flash and turns the clock red; off: normal colour, flash hidden.

@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
 #include "game/play/game_controller.h"
+#include "game/play/ui_game.h"
 #include "game/progress/pre_data.h"
 #include "game/screens/popup_controller.h"
 
@@ -23,29 +24,14 @@ std::string Number(double v) {
   return std::string(buf, r.ptr);
 }
 
-// Sign, then at least two digits: -1 -> "-01", like a "00" number format.
-std::string TwoDigits(long long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, v < 0 ? "-%02lld" : "%02lld", v < 0 ? -v : v);
-  return buf;
-}
-
 // Seconds from a stored instant to now. A clock set back gives a negative span; that is no time
 // away at all, so it neither grants nor takes anything.
 double SecondsAway(Instant then) { return std::max(0.0, SecondsSince(then)); }
 
 }  // namespace
 
-std::string Timer::IntToTime(float time) {
-  auto minutes = static_cast<long long>(std::floor(time / 60.0f));
-  // Remainder with the sign of time, to the nearest second, halves to even.
-  auto seconds = static_cast<long long>(std::nearbyint(std::fmod(time, 60.0f)));
-  if (seconds == 60) {  // 59.5 s and more would read "xx:60"
-    ++minutes;
-    seconds = 0;
-  }
-  return TwoDigits(minutes) + ":" + TwoDigits(seconds);
-}
+// One time text for the whole game, so the clock and the energy timer always agree.
+std::string Timer::IntToTime(float time) { return UIGame::IntToTime(time); }
 
 void Timer::OnEnable() {
   BindAddButton(true);

@@ -106,7 +106,7 @@ TEST_P(BonePenaltyTest, TakesTenSecondsAtOnceAndShowsThePenaltyAtTheBone) {
 
 INSTANTIATE_TEST_SUITE_P(Bones, BonePenaltyTest,
                          ::testing::Values(BoneCase{12, "00:02", StateGame::PLAYING},
-                                           BoneCase{9, "-01:-01", StateGame::LOSE}));
+                                           BoneCase{9, "00:00", StateGame::LOSE}));
 
 struct HardCase {
   int index;

@@ -138,6 +138,27 @@ TEST_F(UIGameTest, PauseAndSkipWaitOffline) {
   EXPECT_TRUE(popups()->PUInternet()->isShown());
 }
 
+TEST_F(UIGameTest, OfflinePauseHoldsTheClockWhileTheConnectivityPopupIsUp) {
+  StartLevel(kPlainLevel);
+  Run(0.5f);
+  wk::Platform::SetReachable(false);
+  Press("UIGame/_btnSetting");
+  PopupInternet* gate = popups()->PUInternet();
+  ASSERT_TRUE(gate->node()->activeSelf());
+  Run(20);
+  EXPECT_EQ(Clock(), "00:59") << "only the second already begun";
+  // A retry that still finds no network keeps holding it, through its checks too.
+  ASSERT_TRUE(RunUntil([&] { return gate->isShown(); }, 1));
+  gate->OnClickRetry();
+  Run(3);
+  EXPECT_EQ(Clock(), "00:59");
+  wk::Platform::SetReachable(true);
+  gate->OnClickRetry();
+  ASSERT_TRUE(RunUntil([&] { return popups()->CountRequests("ShowPopupPause(true)") == 1; }, 3));
+  EXPECT_EQ(game->curState, StateGame::PAUSE);
+  EXPECT_EQ(Clock(), "00:59");
+}
+
 TEST_F(UIGameTest, SkipCountsTheLevelAsLostAndStartsTheNextOne) {
   StartLevel(kPlainLevel);
   ui->OnClickNextLevel();
