@@ -99,14 +99,14 @@ TEST_F(LeaveGameTest, NothingChangesWhereNoLevelIsBeingPlayed) {
       {"tutorial pointer up (the clock is held by it)",
        [this] { StartLevel(0); },
        StateGame::PLAYING},
-      {"curtain of a skip (PLAYING stays on while it slides in)",
+      {"curtain of a skip (the skipped level is over from the press)",
        [this] {
          StartLevel(3);
          UIGame::instance()->ShowBtnSkip(true);  // after ten replays
          Press("UIGame/_btnSkipLevel");
          ASSERT_TRUE(curtain()->isLoading);
        },
-       StateGame::PLAYING},
+       StateGame::PAUSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
