@@ -1,6 +1,8 @@
 // Device services, desktop flavour.
 #include "engine/platform.h"
 
+#include <SDL.h>
+
 #include "engine/log.h"
 #include "engine/time.h"
 
@@ -12,6 +14,7 @@ struct PlatformState {
   std::vector<std::string> urls;
   std::vector<std::string> toasts;
   int vibrations = 0;
+  int systemBacks = 0;
 };
 
 PlatformState& S() {
@@ -45,6 +48,15 @@ void Platform::ShowToast(const std::string& text) {
 }
 
 const std::vector<std::string>& Platform::Toasts() { return S().toasts; }
+
+void Platform::SystemBack() {
+  ++S().systemBacks;
+#ifdef __ANDROID__
+  SDL_AndroidBackButton();  // the back key is trapped for the game; hand this one to the system
+#endif
+}
+
+int Platform::SystemBackCount() { return S().systemBacks; }
 
 void Platform::SetTargetFrameRate(int fps) { Time::targetFrameRate = fps; }
 int Platform::TargetFrameRate() { return Time::targetFrameRate; }

@@ -29,6 +29,11 @@ class Platform {
   static void ShowToast(const std::string& text);
   static const std::vector<std::string>& Toasts();
 
+  /// What the system's back key does with nothing left to close: on a phone the app goes to the
+  /// background; a desktop window stays as it is (counted, for tests).
+  static void SystemBack();
+  static int SystemBackCount();
+
   /// Sets Time::targetFrameRate, which the window backend paces to.
   static void SetTargetFrameRate(int fps);
   static int TargetFrameRate();

@@ -39,6 +39,8 @@ PopupLose* PopupLose::Create(wk::Node* canvas) {
   return p;
 }
 
+bool PopupLose::OnBack() { return wk::UiPaths::Press("PopupLose/_btnHome"); }
+
 void PopupLose::OnEnable() {
   if (lostText_) lostText_->node()->SetActive(lostEnergy);
 }

@@ -21,6 +21,8 @@ class PopupLose : public Popup {
 
   /// When shown: the "-1" by the broken heart only when the loss cost a life.
   void OnEnable() override;
+  /// The back key leaves for home, as the home button does.
+  bool OnBack() override;
 
   /// Gated: hide, "TRY AGAIN!!!"; at 0 energy the out-of-energy popup, else the level again.
   /// Spends nothing (the loss did).

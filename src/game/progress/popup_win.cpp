@@ -72,6 +72,12 @@ void PopupWin::OnEnable() {
   if (rewardText_) rewardText_->text = "+" + std::to_string(kCoins);
 }
 
+bool PopupWin::OnBack() {
+  for (const char* path : {"PopupWin/_btnNext", "PopupWin/_btnContinue"})
+    if (wk::Node* b = wk::UiPaths::Find(path); b && b->activeInHierarchy()) return wk::UiPaths::Press(path);
+  return false;
+}
+
 void PopupWin::SetInteractable(bool on) {
   if (mainGroup) mainGroup->interactable = on;
 }

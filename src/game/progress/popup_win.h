@@ -36,6 +36,8 @@ class PopupWin : public Popup {
 
   /// When shown: continue and double coins from level index 3, else next only.
   void OnEnable() override;
+  /// The back key goes on, as Next or Continue (whichever the popup shows) does.
+  bool OnBack() override;
 
   /// Gated: interstitial, then 100 coins.
   void OnClickNoThanks();

@@ -13,6 +13,15 @@ bool Popup::isShown() const {
   return node()->activeInHierarchy() && mainGroup && mainGroup->interactable;
 }
 
+bool Popup::OnBack() {
+  const std::string owner = TypeName();
+  for (const char* field : {"/btnClose", "/_btnClose", "/btnNoThanks", "/_btnNoThanks"}) {
+    wk::Node* button = wk::UiPaths::Find(owner + field);
+    if (button && button->activeInHierarchy()) return wk::UiPaths::Press(owner + field);
+  }
+  return false;
+}
+
 void Popup::Show() {
   if (mainGroup) {
     mainGroup->alpha = 0;

@@ -38,6 +38,12 @@ class Popup : public wk::Component {
   /// Entered and interactive.
   bool isShown() const;
 
+  /// The back key while this popup is on top and shown. By default it presses the popup's close
+  /// or decline button ("<Class>/btnClose", "_btnClose", "btnNoThanks", "_btnNoThanks", whichever
+  /// shows first); a popup whose way out is another button overrides this. False when nothing
+  /// was pressed.
+  virtual bool OnBack();
+
  protected:
   /// Builds the standard look under this popup's node: full-screen mask, the panel `main` of
   /// `panelSize` with a title ribbon (`title` empty: none), and `mainGroup` on the panel.

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/ui.h"
 #include "game/play/game_controller.h"
 #include "game/play/ui_game.h"
@@ -18,6 +19,7 @@
 #include "game/screens/popup_setting.h"
 #include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
+#include "game/screens/ui_home.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/popup_internet.h"
 #include "game/services/popup_rate_us.h"
@@ -149,21 +151,26 @@ Popup* PopupController::TopPopup() const {
 }
 
 void PopupController::Update() {
-  if (!wk::Input::GetKeyDown(wk::Key::Escape)) return;
+  if (wk::Input::GetKeyDown(wk::Key::Escape)) OnBackKey();
+}
+
+void PopupController::OnBackKey() {
   if (Loading::isInstanceAlive() && Loading::instance()->isLoading) return;
   if (popupStory && popupStory->isShown()) return;
-  if (Popup* top = TopPopup()) {
-    const std::string owner = top->TypeName();
-    for (const char* field : {"/btnClose", "/_btnClose"})
-      if (wk::UiPaths::Find(owner + field)) {
-        wk::UiPaths::Press(owner + field);
-        return;
-      }
+  std::vector<wk::Node*> order;
+  for (wk::Canvas* c : wk::CanvasesInDrawOrder()) CollectDrawOrder(c->node(), order);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Popup* p = (*it)->GetComponent<Popup>();
+    if (!p || !p->node()->activeInHierarchy()) continue;
+    if (p->isShown()) p->OnBack();
     return;
   }
-  if (GameController::isInstanceAlive() && GameController::instance()->curState == StateGame::PLAYING &&
-      UIGame::isInstanceAlive() && UIGame::instance()->isShown())
-    wk::UiPaths::Press("UIGame/_btnSetting");
+  if (UIGame::isInstanceAlive() && UIGame::instance()->isShown()) {
+    if (GameController::isInstanceAlive() && GameController::instance()->curState == StateGame::PLAYING)
+      wk::UiPaths::Press("UIGame/_btnSetting");
+    return;
+  }
+  if (UIHome::isInstanceAlive() && UIHome::instance()->isShown()) wk::Platform::SystemBack();
 }
 
 PopupRateUs* PopupController::PURateUs() { return popupRateUs.get(); }

@@ -78,10 +78,14 @@ class PopupController : public wk::Singleton<PopupController> {
   /// The connectivity popup (made on first use when the scene has none). Never null.
   PopupInternet* PUInternet();
 
-  /// Escape (Android's back key): closes the topmost popup through its close button, or pauses
-  /// a level being played. Popups without a close button (a level's end) wait for a choice;
-  /// nothing happens while the curtain or the story is up.
+  /// Escape (Android's back key) once per press: see OnBackKey.
   void Update() override;
+  /// The back key: the topmost popup that is up takes it (`Popup::OnBack` once it is shown,
+  /// nothing while it slides in or out or is busy, as with taps). With no popup up: a
+  /// level being played pauses through the pause button, the home screen hands the key to the
+  /// system (a phone goes to the background). Nothing while the curtain runs; the story takes
+  /// the key itself.
+  void OnBackKey();
   /// The topmost shown popup in draw order, or null.
   Popup* TopPopup() const;
 

@@ -120,6 +120,11 @@ wk::Routine PopupInternet::CheckInternetCoroutine() {
   CheckInternetConnection();
 }
 
+bool PopupInternet::OnBack() {
+  Hide();
+  return true;
+}
+
 void PopupInternet::OnEnable() { Bind(true); }
 void PopupInternet::OnDisable() { Bind(false); }
 

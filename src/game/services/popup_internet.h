@@ -46,6 +46,8 @@ class PopupInternet : public Popup {
   /// When shown the retry button is wired; when hidden, unwired.
   void OnEnable() override;
   void OnDisable() override;
+  /// The back key closes the popup; the action keeps waiting for a later successful check.
+  bool OnBack() override;
 
   bool hasPendingAction() const { return static_cast<bool>(OnCompleteCheckInternetAction); }
   /// A retry's checks are running.
