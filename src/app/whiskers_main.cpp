@@ -9,6 +9,7 @@
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -16,6 +17,7 @@
 #include "engine/wall_clock.h"
 #include "game/driver/options.h"
 #include "game/driver/script_runner.h"
+#include "game/driver/top_screen.h"
 #include "game/main_scene.h"
 #include "game/screens/sound_clips.h"
 #include "sdk/analytics_client.h"
@@ -62,12 +64,19 @@ int main(int argc, char** argv) {
   wk::Platform::SetReachable(!o.offline);
 
   wk::AppOptions app;
-  app.headless = o.headless || runner || !o.screenshot.empty();
+  app.headless = o.headless || (!o.window && (runner || !o.screenshot.empty()));
   app.dt = o.dt;
   app.frames = o.frames;
   if (!wk::App::Init(app)) {
     std::fprintf(stderr, "whiskers: could not start SDL\n");
     return 1;
+  }
+  if (!o.frameStats.empty()) {
+    if (!wk::FrameStats::Open(o.frameStats)) {
+      std::fprintf(stderr, "whiskers: cannot write %s\n", o.frameStats.c_str());
+      return 1;
+    }
+    wk::FrameStats::SetLabel(TopScreenName);
   }
 
   // Headless runs are silent: nobody listens, and clips are then never synthesised.

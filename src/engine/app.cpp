@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/font.h"
+#include "engine/frame_stats.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -176,7 +177,9 @@ void App::Step() {
   };
   if (!s.headless || s.opts.drawHeadless)
     w.hooks.draw = [] {
+      FrameStats::BeginDraw();
       if (Renderer* r = Renderer::Get()) r->RenderFrame();
+      FrameStats::EndDraw();
     };
   else
     w.hooks.draw = nullptr;
@@ -191,9 +194,11 @@ void App::Step() {
     dt = std::max(dt, std::min(static_cast<float>(s.stall) + dt, kMaxFrameStep));
     s.stall = 0;
   }
+  FrameStats::BeginFrame();
   w.Frame(dt);
   ++s.frames;
   s.simTime += s.headless ? s.opts.dt : dt;
+  FrameStats::EndFrame(s.frames, Time::time);
 }
 
 void App::Run(std::function<void()> beforeFrame) {
@@ -253,6 +258,7 @@ void App::BroadcastQuit() {
 void App::Shutdown() {
   AppState& s = A();
   SDL_SetEventFilter(nullptr, nullptr);
+  FrameStats::Close();
   Renderer::Shutdown();
   Font::Shutdown();
   if (TTF_WasInit()) TTF_Quit();

@@ -8,6 +8,7 @@ namespace whiskers {
 const char* UsageText() {
   return "usage: whiskers [options]\n"
          "  --headless            no window; fixed time step\n"
+         "  --window              a window even with --script or --screenshot\n"
          "  --frames N            stop after N frames\n"
          "  --dt S                headless time step in seconds (default 0.016667)\n"
          "  --data-dir DIR        save folder (default: the platform's preferences folder)\n"
@@ -18,6 +19,7 @@ const char* UsageText() {
          "  --offline             start with no network connection (F8 toggles it)\n"
          "  --seed N              seed the random source\n"
          "  --play-level N        start straight in level index N (0 = Level 1)\n"
+         "  --frame-stats FILE    write each frame's main-thread CPU time as CSV\n"
          "  --help                this text\n";
 }
 
@@ -55,6 +57,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     };
     double d = 0;
     if (a == "--headless") o.headless = true;
+    else if (a == "--window") o.window = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") { if (!whole(d, 0)) return r; o.frames = static_cast<int>(d); }
@@ -72,6 +75,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.screenshotAt = static_cast<float>(d);
     }
     else if (a == "--script") { if (!value(o.script)) return r; }
+    else if (a == "--frame-stats") { if (!value(o.frameStats)) return r; }
     else if (a == "--seed") { if (!whole(d, 0)) return r; o.seed = static_cast<unsigned>(d); }
     else if (a == "--play-level") { if (!whole(d, 0)) return r; o.playLevel = static_cast<int>(d); }
     else { r.error = "unknown option '" + a + "'"; return r; }

@@ -8,6 +8,7 @@ namespace whiskers {
 
 struct GameOptions {
   bool headless = false;
+  bool window = false;      ///< keep the window for --script and --screenshot (benchmarks)
   int frames = -1;          ///< stop after this many frames; -1 runs until quit
   float dt = 1.0f / 60.0f;  ///< headless fixed step, seconds
   std::string dataDir;      ///< save folder; empty = the platform's
@@ -18,6 +19,7 @@ struct GameOptions {
   bool offline = false;
   std::optional<unsigned> seed;
   std::optional<int> playLevel;  ///< start straight in this level index
+  std::string frameStats;        ///< CSV of every frame's main-thread cost
   bool help = false;
 };
 

@@ -72,7 +72,8 @@ TEST(Script, MalformedLineNamesItsNumber) {
 TEST(Options, ParsesFlagsAndRejectsBadValues) {
   auto r = ParseOptions({"--headless", "--frames", "10", "--dt", "0.02", "--data-dir", "d",
                          "--levels", "l.json", "--screenshot", "s.png", "--at", "1.5",
-                         "--script", "x.txt", "--offline", "--seed", "7", "--play-level", "4"});
+                         "--script", "x.txt", "--offline", "--seed", "7", "--play-level", "4",
+                         "--frame-stats", "f.csv", "--window"});
   ASSERT_TRUE(r.ok()) << r.error;
   const GameOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -86,10 +87,12 @@ TEST(Options, ParsesFlagsAndRejectsBadValues) {
   EXPECT_TRUE(o.offline);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.playLevel, 4);
+  EXPECT_EQ(o.frameStats, "f.csv");
+  EXPECT_TRUE(o.window);
 
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "-1"}, {"--frames", "2.5"}, {"--dt", "0"}, {"--dt", "x"},
-           {"--play-level", "-3"}, {"--what"}, {"--at", "-1"}}) {
+           {"--play-level", "-3"}, {"--frame-stats"}, {"--what"}, {"--at", "-1"}}) {
     EXPECT_FALSE(ParseOptions(bad).ok()) << bad[0];
   }
 }
