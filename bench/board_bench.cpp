@@ -10,7 +10,7 @@
 #include "engine/store.h"
 #include "game/board/board_controller.h"
 #include "game/board/level_data.h"
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 #include "game/play/game_controller.h"
 #include "game/progress/pre_data.h"
 

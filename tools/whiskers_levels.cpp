@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "game/board/level_data.h"
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 
 using namespace whiskers;
 

@@ -8,7 +8,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 
 namespace whiskers {
 namespace {

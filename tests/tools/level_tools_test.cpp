@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 
 namespace whiskers {
 namespace {

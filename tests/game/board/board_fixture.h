@@ -18,7 +18,7 @@
 #include "game/board/crab.h"
 #include "game/board/fruit.h"
 #include "game/board/level_data.h"
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 #include "game/board/pooling.h"
 #include "game/play/game_controller.h"
 #include "game/cat/worm.h"

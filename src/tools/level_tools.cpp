@@ -1,5 +1,5 @@
 // Sketches, the whole-cell move model, the solver and the generator of level_tools.h.
-#include "game/board/level_tools.h"
+#include "tools/level_tools.h"
 
 #include <algorithm>
 #include <deque>
