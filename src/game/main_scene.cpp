@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/board/camera_controller.h"
+#include "game/board/colour_symbols.h"
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
@@ -96,7 +97,7 @@ void BuildMainScene(const GameSetup& setup) {
   if (!CameraController::isInstanceAlive()) CameraController::Create();
   if (!SoundManager::isInstanceAlive()) SoundManager::Create()->SetKeepAlive(true);
   if (!BoardController::isInstanceAlive()) {
-    BoardController::Create();
+    BoardController::Create()->node()->AddComponent<ColourSymbols>();
     ApplyLevelFile(setup);
   }
   if (!UIManager::isInstanceAlive()) BuildScreens(setup);

@@ -180,6 +180,8 @@ bool PreData::Music() { return GetSwitch("Music"); }
 void PreData::Music(bool on) { SetSwitch("Music", on); }
 bool PreData::Vibrate() { return GetSwitch("Vibrate"); }
 void PreData::Vibrate(bool on) { SetSwitch("Vibrate", on); }
+bool PreData::ColourBlind() { return GetInt("ColourBlind", 0) == 1; }
+void PreData::ColourBlind(bool on) { SetInt("ColourBlind", on ? 1 : 0); }
 
 bool PreData::IsFirstPlayGame() { return GetInt("First_Play", 0) == 0; }
 void PreData::SetIsFirstPlayGame() { SetInt("First_Play", 1); }

@@ -116,6 +116,9 @@ class PreData {
   static void Music(bool on);
   static bool Vibrate();
   static void Vibrate(bool on);
+  /// "ColourBlind": 1 shows a symbol per colour on cats and fruit; 0 or absent is off.
+  static bool ColourBlind();
+  static void ColourBlind(bool on);
 
   /// "First_Play": true while 0 or absent. SetIsFirstPlayGame writes 1; nothing writes 0.
   static bool IsFirstPlayGame();

@@ -17,6 +17,7 @@ class PopupSetting : public Popup {
   SoundButton* music = nullptr;    ///< "PopupSetting/music"
   SoundButton* sound = nullptr;    ///< "PopupSetting/sound"
   SoundButton* vibrate = nullptr;  ///< "PopupSetting/vibrate"
+  SoundButton* colourBlind = nullptr;  ///< "PopupSetting/colourBlind": symbols on cats and fruit
 
   /// Makes the popup under `canvas`, hidden.
   static PopupSetting* Create(wk::Node* canvas);

@@ -49,7 +49,8 @@ const SwitchArt& Art() {
 SoundButton* SoundButton::Create(wk::Node* parent, TypeButtonSound type, wk::Vec2 pos,
                                  const std::string& pathName) {
   const SwitchArt& art = Art();
-  static const char* const names[] = {"SoundButtonMusic", "SoundButtonSound", "SoundButtonVibrate"};
+  static const char* const names[] = {"SoundButtonMusic", "SoundButtonSound", "SoundButtonVibrate",
+                                      "SwitchColourBlind"};
   wk::Node* n = wk::World::Get().CreateNode(names[static_cast<int>(type)], parent);
   // Built inactive so the fields are in place when the creation step runs.
   n->SetActive(false);
@@ -97,6 +98,7 @@ bool SoundButton::ReadSetting() const {
     case TypeButtonSound::MUSIC: return PreData::Music();
     case TypeButtonSound::SOUND: return PreData::Sound();
     case TypeButtonSound::VIBRATE: return PreData::Vibrate();
+    case TypeButtonSound::COLOURBLIND: return PreData::ColourBlind();
   }
   return true;
 }
@@ -170,6 +172,9 @@ void SoundButton::StoreSetting() {
       break;
     case TypeButtonSound::VIBRATE:
       PreData::Vibrate(isOn);
+      break;
+    case TypeButtonSound::COLOURBLIND:
+      PreData::ColourBlind(isOn);
       break;
   }
 }

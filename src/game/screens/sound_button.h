@@ -10,7 +10,8 @@
 
 namespace whiskers {
 
-enum class TypeButtonSound { MUSIC = 0, SOUND = 1, VIBRATE = 2 };
+/// COLOURBLIND: the same switch for the colour symbols of the settings popup.
+enum class TypeButtonSound { MUSIC = 0, SOUND = 1, VIBRATE = 2, COLOURBLIND = 3 };
 
 class SoundButton : public wk::Component {
  public:
