@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/graphics.h"
+#include "engine/registry.h"
 
 namespace wk {
 
@@ -18,7 +19,8 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }
 }  // namespace
 
-Collider2D::Collider2D() : creationIndex_(++g_colliderCreation) {}
+Collider2D::Collider2D() : creationIndex_(++g_colliderCreation) { ComponentRegistry<Collider2D>::Add(this); }
+Collider2D::~Collider2D() { ComponentRegistry<Collider2D>::Remove(this); }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
   Affine2D m = WorldAffine(node());

@@ -16,6 +16,7 @@ class Collider2D : public Component {
   /// True if the world point is inside the shape, with the node's position, rotation and scale.
   virtual bool OverlapPoint(Vec2 world) const = 0;
   uint64_t creationIndex() const { return creationIndex_; }
+  ~Collider2D() override;
 
  protected:
   Collider2D();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/paint.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -421,9 +422,12 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
 
 // ---------------------------------------------------------------- Camera
 
+Camera::Camera() { ComponentRegistry<Camera>::Add(this); }
+Camera::~Camera() { ComponentRegistry<Camera>::Remove(this); }
+
 Camera* Camera::main() {
-  for (Camera* c : World::Get().FindComponents<Camera>())
-    if (c->enabled()) return c;
+  for (Camera* c : ComponentRegistry<Camera>::All())
+    if (c->enabled() && c->node() && !c->IsDestroying() && c->node()->activeInHierarchy()) return c;
   return nullptr;
 }
 
@@ -443,7 +447,8 @@ namespace {
 uint64_t g_creation = 0;
 }
 
-WorldRenderable::WorldRenderable() : creationIndex_(++g_creation) {}
+WorldRenderable::WorldRenderable() : creationIndex_(++g_creation) { ComponentRegistry<WorldRenderable>::Add(this); }
+WorldRenderable::~WorldRenderable() { ComponentRegistry<WorldRenderable>::Remove(this); }
 
 Vec2 Sprite::EffectiveSize() const {
   if (drawMode == SpriteDrawMode::Tiled) return drawSize;

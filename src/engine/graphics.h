@@ -162,6 +162,8 @@ void AppendWrappedQuad(const Affine2D& m, float x0, float y0, float x1, float y1
 /// Orthographic camera of the world. Its node's position is the world point at the canvas centre.
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
   /// Half the visible height in world units.
   float orthographicSize = 5;
   Color backgroundColor = Color::RGB(0x1d2b3a);
@@ -188,6 +190,7 @@ class WorldRenderable : public Component {
   /// Creation order, used to break sortingOrder ties.
   uint64_t creationIndex() const { return creationIndex_; }
   virtual void Draw(DrawContext& ctx) = 0;
+  ~WorldRenderable() override;
 
  protected:
   WorldRenderable();

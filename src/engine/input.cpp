@@ -9,6 +9,7 @@
 
 #include "engine/collider.h"
 #include "engine/graphics.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 
 namespace wk {
@@ -267,9 +268,8 @@ Node* Input::RaycastUI(Vec2 canvas) {
 Collider2D* Input::RaycastWorld(Vec2 world) {
   Collider2D* best = nullptr;
   int bestOrder = INT_MIN;
-  for (Component* c : World::Get().allComponents()) {
-    auto* col = dynamic_cast<Collider2D*>(c);
-    if (!col || !col->isActiveAndEnabled() || !col->OverlapPoint(world)) continue;
+  for (Collider2D* col : ComponentRegistry<Collider2D>::All()) {
+    if (!col->node() || !col->isActiveAndEnabled() || !col->OverlapPoint(world)) continue;
     int order = 0;
     if (auto* r = col->node()->GetComponent<WorldRenderable>()) order = r->sortingOrder;
     if (!best || order > bestOrder || (order == bestOrder && col->creationIndex() > best->creationIndex())) {

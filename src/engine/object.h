@@ -72,6 +72,8 @@ class Component : public Object {
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
   std::string TypeName() const { return ShortTypeName(typeid(*this)); }
+  /// Rank among all components ever made: what "creation order" means for drawing and lookups.
+  uint64_t creationOrder() const { return creationOrder_; }
 
   /// Creation step: when the node is first active in the hierarchy.
   virtual void Awake() {}
@@ -94,11 +96,13 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
 
  protected:
-  Component() = default;
+  Component() : creationOrder_(++nextCreationOrder_) {}
 
  private:
   friend class Node;
   friend class World;
+  static inline uint64_t nextCreationOrder_ = 0;
+  uint64_t creationOrder_;
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

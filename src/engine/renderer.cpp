@@ -9,6 +9,7 @@
 
 #include "engine/font.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 
@@ -296,26 +297,23 @@ void Renderer::DrawScene() {
   if (cam) {
     struct Item {
       int order;
-      size_t index;
+      uint64_t index;
       WorldRenderable* renderable;
       const Drawable* custom;
       SkeletonAnimation* skeleton;
     };
-    std::vector<Item> items;
+    // Only what can draw in the world is looked at, never every component.
+    static std::vector<Item> items;
+    items.clear();
     PruneDrawables();
-    auto& custom = Drawables();
-    const auto& comps = World::Get().allComponents();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      Component* c = comps[i];
-      if (!c || !c->isActiveAndEnabled()) continue;
-      if (auto* wr = dynamic_cast<WorldRenderable*>(c)) items.push_back({wr->sortingOrder, i, wr, nullptr, nullptr});
-      // Skeletons under a canvas draw with the canvas, in hierarchy order.
-      if (auto* sk = dynamic_cast<SkeletonAnimation*>(c); sk && sk->drawer && !CanvasOf(sk->node()))
-        items.push_back({sk->sortingOrder, i, nullptr, nullptr, sk});
-      if (!custom.empty())
-        if (auto it = custom.find(c); it != custom.end() && it->second.owner.get() == c)
-          items.push_back({it->second.order, i, nullptr, &it->second, nullptr});
-    }
+    for (WorldRenderable* wr : ComponentRegistry<WorldRenderable>::All())
+      if (wr->node() && wr->isActiveAndEnabled()) items.push_back({wr->sortingOrder, wr->creationOrder(), wr, nullptr, nullptr});
+    // Skeletons under a canvas draw with the canvas, in hierarchy order.
+    for (SkeletonAnimation* sk : ComponentRegistry<SkeletonAnimation>::All())
+      if (sk->drawer && sk->node() && sk->isActiveAndEnabled() && !CanvasOf(sk->node()))
+        items.push_back({sk->sortingOrder, sk->creationOrder(), nullptr, nullptr, sk});
+    for (auto& [owner, d] : Drawables())
+      if (owner->node() && owner->isActiveAndEnabled()) items.push_back({d.order, owner->creationOrder(), nullptr, &d, nullptr});
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       return a.order != b.order ? a.order < b.order : a.index < b.index;
     });

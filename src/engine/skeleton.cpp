@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/registry.h"
 #include "engine/time.h"
 
 namespace wk {
+
+SkeletonAnimation::SkeletonAnimation() { ComponentRegistry<SkeletonAnimation>::Add(this); }
+SkeletonAnimation::~SkeletonAnimation() { ComponentRegistry<SkeletonAnimation>::Remove(this); }
 
 namespace {
 

@@ -70,6 +70,8 @@ struct SkeletonPose {
 class SkeletonAnimation : public Component {
  public:
   using CompleteListener = std::function<void(const std::string& animation)>;
+  SkeletonAnimation();
+  ~SkeletonAnimation() override;
 
   /// Default durations, seconds: "idle" 1.0, "run" 0.5, "impact" 0.4, "eat" 0.4; others 1.0.
   static void SetDefaultDuration(const std::string& name, float seconds);

@@ -6,6 +6,7 @@
 
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 
 namespace wk {
 
@@ -13,7 +14,8 @@ namespace {
 uint64_t g_canvasCreation = 0;
 }
 
-Canvas::Canvas() : creationIndex_(++g_canvasCreation) {}
+Canvas::Canvas() : creationIndex_(++g_canvasCreation) { ComponentRegistry<Canvas>::Add(this); }
+Canvas::~Canvas() { ComponentRegistry<Canvas>::Remove(this); }
 
 // ---------------------------------------------------------------- rectangles and transforms
 
@@ -69,8 +71,8 @@ bool GroupsInteractable(const Node* node) {
 
 std::vector<Canvas*> CanvasesInDrawOrder() {
   std::vector<Canvas*> out;
-  for (Canvas* c : World::Get().FindComponents<Canvas>()) {
-    if (!c->enabled()) continue;
+  for (Canvas* c : ComponentRegistry<Canvas>::All()) {
+    if (!c->enabled() || !c->node() || c->IsDestroying() || !c->node()->activeInHierarchy()) continue;
     const Node* p = c->node()->parent();
     if (p && CanvasOf(p) && !c->overrideSorting) continue;  // drawn inline by its parent canvas
     out.push_back(c);

@@ -27,6 +27,7 @@ class Canvas : public Component {
   bool overrideSorting = false;
   uint64_t creationIndex() const { return creationIndex_; }
   Canvas();
+  ~Canvas() override;
 
  private:
   uint64_t creationIndex_;
