@@ -51,7 +51,7 @@ Color Fill::At(Vec2 p) const {
 
 Image32::Image32(int width, int height, Color fill) : w_(std::max(0, width)), h_(std::max(0, height)) {
   px_.assign(static_cast<size_t>(w_) * h_ * 4, 0.f);
-  Clear(fill);
+  if (fill.a > 0) Clear(fill);
 }
 
 Color Image32::Get(int x, int y) const {
@@ -72,12 +72,16 @@ void Image32::Set(int x, int y, Color c) {
 }
 
 void Image32::Clear(Color c) {
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) Set(x, y, c);
+  const float a = Clamp01(c.a), p[4] = {c.r * a, c.g * a, c.b * a, a};
+  for (size_t i = 0; i < px_.size(); i += 4)
+    for (int k = 0; k < 4; ++k) px_[i + k] = p[k];
 }
 
 void Image32::Blend(int x, int y, Color c, float coverage, BlendMode m) {
-  float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  BlendAt(&px_[(static_cast<size_t>(y) * w_ + x) * 4], c, coverage, m);
+}
+
+inline void Image32::BlendAt(float* p, Color c, float coverage, BlendMode m) {
   float a = Clamp01(c.a) * coverage;
   if (a <= 0) return;
   if (m == BlendMode::Erase) {
@@ -102,7 +106,7 @@ void Image32::Paint(float x0, float y0, float x1, float y1, const Fill& f, Blend
     for (int x = ix0; x <= ix1; ++x) {
       Vec2 p{x + 0.5f, y + 0.5f};
       float c = cov(p);
-      if (c > 0) Blend(x, y, f.At(p), std::min(c, 1.f), m);
+      if (c > 0) BlendAt(&px_[(static_cast<size_t>(y) * w_ + x) * 4], f.At(p), std::min(c, 1.f), m);
     }
 }
 
@@ -277,35 +281,58 @@ void Image32::Draw(const Image32& src, int ox, int oy, Color tint) {
 
 Image32 Image32::Blurred(float radius) const {
   Image32 out = *this;
+  out.BlurInPlace(radius);
+  return out;
+}
+
+void Image32::BlurInPlace(float radius) {
   int r = std::max(1, static_cast<int>(std::lround(radius / 3)));
-  if (radius <= 0 || w_ == 0 || h_ == 0) return out;
+  if (radius <= 0 || w_ == 0 || h_ == 0) return;
   std::vector<float> tmp(px_.size());
-  auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool horizontal) {
-    int len = horizontal ? w_ : h_, lines = horizontal ? h_ : w_;
-    float inv = 1.f / (2 * r + 1);
-    for (int l = 0; l < lines; ++l) {
-      auto at = [&](int i) -> size_t {
-        i = std::clamp(i, -1, len);
-        if (i < 0 || i >= len) return SIZE_MAX;
-        return horizontal ? (static_cast<size_t>(l) * w_ + i) * 4 : (static_cast<size_t>(i) * w_ + l) * 4;
-      };
-      for (int ch = 0; ch < 4; ++ch) {
-        float sum = 0;
-        for (int i = -r; i <= r; ++i)
-          if (size_t k = at(i); k != SIZE_MAX) sum += from[k + ch];
-        for (int i = 0; i < len; ++i) {
-          to[at(i) + ch] = sum * inv;
-          if (size_t k = at(i - r); k != SIZE_MAX) sum -= from[k + ch];
-          if (size_t k = at(i + r + 1); k != SIZE_MAX) sum += from[k + ch];
-        }
+  const float inv = 1.f / (2 * r + 1);
+  const size_t w = static_cast<size_t>(w_), h = static_cast<size_t>(h_);
+  // Box passes with zero outside the picture; three of each approximate a gaussian.
+  auto horizontal = [&](const std::vector<float>& from, std::vector<float>& to) {
+    for (size_t y = 0; y < h; ++y) {
+      const float* src = &from[y * w * 4];
+      float* dst = &to[y * w * 4];
+      float sum[4] = {0, 0, 0, 0};
+      for (int i = -r; i <= r; ++i)
+        if (i >= 0 && i < w_)
+          for (int k = 0; k < 4; ++k) sum[k] += src[static_cast<size_t>(i) * 4 + k];
+      for (int i = 0; i < w_; ++i) {
+        for (int k = 0; k < 4; ++k) dst[static_cast<size_t>(i) * 4 + k] = sum[k] * inv;
+        if (int o = i - r; o >= 0)
+          for (int k = 0; k < 4; ++k) sum[k] -= src[static_cast<size_t>(o) * 4 + k];
+        if (int n = i + r + 1; n < w_)
+          for (int k = 0; k < 4; ++k) sum[k] += src[static_cast<size_t>(n) * 4 + k];
+      }
+    }
+  };
+  std::vector<float> sums(w * 4);
+  auto vertical = [&](const std::vector<float>& from, std::vector<float>& to) {
+    std::fill(sums.begin(), sums.end(), 0.f);
+    const size_t row = w * 4;
+    for (int i = -r; i <= r; ++i)
+      if (i >= 0 && i < h_)
+        for (size_t j = 0; j < row; ++j) sums[j] += from[static_cast<size_t>(i) * row + j];
+    for (int i = 0; i < h_; ++i) {
+      float* dst = &to[static_cast<size_t>(i) * row];
+      for (size_t j = 0; j < row; ++j) dst[j] = sums[j] * inv;
+      if (int o = i - r; o >= 0) {
+        const float* src = &from[static_cast<size_t>(o) * row];
+        for (size_t j = 0; j < row; ++j) sums[j] -= src[j];
+      }
+      if (int n = i + r + 1; n < h_) {
+        const float* src = &from[static_cast<size_t>(n) * row];
+        for (size_t j = 0; j < row; ++j) sums[j] += src[j];
       }
     }
   };
   for (int i = 0; i < 3; ++i) {
-    pass(out.px_, tmp, true);
-    pass(tmp, out.px_, false);
+    horizontal(px_, tmp);
+    vertical(tmp, px_);
   }
-  return out;
 }
 
 void Image32::AddShadow(Vec2 offset, float blur, Color color) {
@@ -317,11 +344,28 @@ void Image32::AddShadow(Vec2 offset, float blur, Color color) {
     shadow.px_[i + 2] = color.b * a;
     shadow.px_[i + 3] = a;
   }
-  shadow = shadow.Blurred(blur);
-  Image32 under(w_, h_);
-  under.Draw(shadow, static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)));
-  under.Draw(*this, 0, 0);
-  px_ = std::move(under.px_);
+  shadow.BlurInPlace(blur);
+  // This picture over the moved shadow, in place: the same sums as drawing both onto a clear one.
+  const int ox = static_cast<int>(std::lround(offset.x)), oy = static_cast<int>(std::lround(offset.y));
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      float* d = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+      float u[4] = {0, 0, 0, 0};
+      const int sx = x - ox, sy = y - oy;
+      if (sx >= 0 && sy >= 0 && sx < w_ && sy < h_) {
+        const float* s = &shadow.px_[(static_cast<size_t>(sy) * w_ + sx) * 4];
+        if (s[3] > 0)
+          for (int c = 0; c < 4; ++c) u[c] = s[c];
+      }
+      if (d[3] > 0) {
+        const float k = 1 - d[3];
+        u[0] = d[0] + u[0] * k;
+        u[1] = d[1] + u[1] * k;
+        u[2] = d[2] + u[2] * k;
+        u[3] = d[3] + u[3] * k;
+      }
+      for (int c = 0; c < 4; ++c) d[c] = u[c];
+    }
 }
 
 void Image32::Tint(Color t) {
@@ -335,31 +379,57 @@ void Image32::Tint(Color t) {
 
 std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(w_) * h_ * 4);
-  auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); };
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      Color c = Get(x, y);
-      uint8_t* d = &rgba[(static_cast<size_t>(y) * w_ + x) * 4];
-      d[0] = to8(c.r);
-      d[1] = to8(c.g);
-      d[2] = to8(c.b);
-      d[3] = to8(c.a);
+  // Rounds halves up, as lround does for these non-negative values, without the library call.
+  auto to8 = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f); };
+  for (size_t i = 0; i < px_.size(); i += 4) {
+    const float* p = &px_[i];
+    uint8_t* d = &rgba[i];
+    if (p[3] <= 1e-7f) {
+      d[0] = d[1] = d[2] = d[3] = 0;
+      continue;
     }
+    d[0] = to8(p[0] / p[3]);
+    d[1] = to8(p[1] / p[3]);
+    d[2] = to8(p[2] / p[3]);
+    d[3] = to8(p[3]);
+  }
   // Bilinear filtering mixes transparent texels' colour into the edges: give them the colour of
-  // their painted neighbours so edges do not darken.
+  // their painted neighbours so edges do not darken. The first pass reads only painted texels,
+  // which it never writes, so it needs no copy.
+  // Only texels next to one that counts can change: a 3 x 3 dilation of the counting ones
+  // finds them, so wide clear areas cost a few byte operations per texel.
+  const size_t count = static_cast<size_t>(w_) * h_;
+  std::vector<uint8_t> src, counts(count), across(count), near(count);
   for (int pass = 0; pass < 2; ++pass) {
-    std::vector<uint8_t> src = rgba;
+    if (pass > 0) src = rgba;
+    const std::vector<uint8_t>& from = pass > 0 ? src : rgba;
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* s = &from[i * 4];
+      counts[i] = s[3] != 0 || (pass > 0 && (s[0] | s[1] | s[2]));
+    }
+    for (int y = 0; y < h_; ++y) {
+      const uint8_t* c = &counts[static_cast<size_t>(y) * w_];
+      uint8_t* o = &across[static_cast<size_t>(y) * w_];
+      for (int x = 0; x < w_; ++x) o[x] = c[x] | (x > 0 ? c[x - 1] : 0) | (x + 1 < w_ ? c[x + 1] : 0);
+    }
+    for (int y = 0; y < h_; ++y) {
+      const size_t row = static_cast<size_t>(y) * w_;
+      for (int x = 0; x < w_; ++x)
+        near[row + x] = across[row + x] | (y > 0 ? across[row - w_ + x] : 0) | (y + 1 < h_ ? across[row + w_ + x] : 0);
+    }
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        uint8_t* d = &rgba[(static_cast<size_t>(y) * w_ + x) * 4];
-        if (src[(static_cast<size_t>(y) * w_ + x) * 4 + 3] != 0) continue;
+        const size_t at = static_cast<size_t>(y) * w_ + x;
+        if (!near[at] || from[at * 4 + 3] != 0) continue;
+        uint8_t* d = &rgba[at * 4];
         int sr = 0, sg = 0, sb = 0, n = 0;
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             int nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
-            const uint8_t* s = &src[(static_cast<size_t>(ny) * w_ + nx) * 4];
-            if (s[3] == 0 && !(pass > 0 && (s[0] | s[1] | s[2]))) continue;
+            const size_t k = static_cast<size_t>(ny) * w_ + nx;
+            if (!counts[k]) continue;
+            const uint8_t* s = &from[k * 4];
             sr += s[0];
             sg += s[1];
             sb += s[2];

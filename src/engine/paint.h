@@ -67,6 +67,8 @@ class Image32 {
   void Draw(const Image32& src, int x, int y, Color tint = Color::White());
   /// Blurred copy (three box passes approximating a gaussian of that radius in pixels).
   Image32 Blurred(float radius) const;
+  /// The same blur, without the copy.
+  void BlurInPlace(float radius);
   /// Puts a soft shadow of the current content under it: the alpha mask tinted `color`,
   /// blurred by `blur` pixels and moved by `offset`.
   void AddShadow(Vec2 offset, float blur, Color color);
@@ -81,6 +83,7 @@ class Image32 {
   template <class Cov>
   void Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov);
   void Blend(int x, int y, Color c, float coverage, BlendMode m);
+  static void BlendAt(float* p, Color c, float coverage, BlendMode m);
   int w_ = 0, h_ = 0;
   std::vector<float> px_;  // premultiplied RGBA
 };
