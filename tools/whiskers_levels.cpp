@@ -143,8 +143,10 @@ int Solve(const std::vector<std::string>& args) {
   std::string file;
   int only = -1;
   bool quiet = false, traps = false;
+  SolveOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--id" && i + 1 < args.size()) only = std::atoi(args[++i].c_str());
+    else if (args[i] == "--no-prune") options.prune = false;
     else if (args[i] == "--quiet") quiet = true;
     else if (args[i] == "--traps") traps = true;
     else if (file.empty()) file = args[i];
@@ -157,7 +159,7 @@ int Solve(const std::vector<std::string>& args) {
   for (const LevelData& l : d.data) {
     if (only >= 0 && l.id != only) continue;
     ++shown;
-    const SolveResult res = SolveLevelRobust(l);
+    const SolveResult res = SolveLevelRobust(l, options);
     const SimBoard board = SimBoard::FromLevel(l);
     std::cout << "level " << l.id << " (" << l.RowSize << " x " << l.ColSize << ", "
               << board.cats.size() << " cats): ";

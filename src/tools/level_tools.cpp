@@ -1,4 +1,5 @@
-// Sketches, the whole-cell move model, the solver and the generator of level_tools.h.
+// Sketches, the whole-cell move model and the generator of level_tools.h (the solver is in
+// level_solver.cpp).
 #include "tools/level_tools.h"
 
 #include <algorithm>
@@ -180,17 +181,18 @@ SimBoard SimBoard::FromLevel(const LevelData& level) {
   for (size_t k = 0; k < cells.size(); ++k) {
     const TypeData t = *TypeDataFromString(cells[k].type);
     SimCell& cell = b.cells[k];
+    const int at = static_cast<int>(k);
     if (IsFruitCode(t)) {
-      cell = {TypeCell::FRUIT, ColourOfCode(t)};
+      cell = {TypeCell::FRUIT, static_cast<uint8_t>(ColourOfCode(t))};
     } else if (IsCatCode(t)) {
-      cell = {TypeCell::WORM, ColourOfCode(t)};
+      cell = {TypeCell::WORM, 0};
       SimCat cat;
       cat.colour = ColourOfCode(t);
       cat.special = IsSpecialCatCode(t);
       cat.dir = cells[k].dir >= 0 && cells[k].dir < 4 ? cells[k].dir : 0;
-      cat.startRow = static_cast<int>(k) / b.cols;
-      cat.startCol = static_cast<int>(k) % b.cols;
-      cat.road = {static_cast<int>(k)};
+      cat.startRow = at / b.cols;
+      cat.startCol = at % b.cols;
+      cat.body = {at};
       b.cats.push_back(std::move(cat));
     } else {
       switch (t) {
@@ -200,7 +202,7 @@ SimBoard SimBoard::FromLevel(const LevelData& level) {
         case TypeData::ARROW: cell = {TypeCell::ARROW, 0}; break;
         case TypeData::CRAB:
           cell = {TypeCell::CRAB, 0};
-          b.crabs.push_back({static_cast<int>(k), static_cast<int>(k) / b.cols, static_cast<int>(k) % b.cols, true});
+          b.crabs.push_back({at, at / b.cols, at % b.cols, true});
           break;
         default: cell = {TypeCell::NONE, 0}; break;
       }
@@ -226,24 +228,28 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
       cells[static_cast<size_t>(crab.cell)] = {TypeCell::NONE, 0};
       crab.cell += crab.facingRight ? 1 : -1;
       cells[static_cast<size_t>(crab.cell)] = {TypeCell::CRAB, 0};
+      out.entered.push_back(crab.cell);
       ++out.steps;
     }
+    out.seconds = out.steps * MoveTiming::kCrabSecondsPerCell;
     return out;
   }
   if (index < 0 || index >= static_cast<int>(cats.size())) return out;
   SimCat& cat = cats[static_cast<size_t>(index)];
   if (cat.gone) return out;
 
-  auto enter = [&](int k, int d, bool grow) {
+  auto enter = [&](int k, int d, bool grow, bool turn) {
     cells[static_cast<size_t>(k)] = {TypeCell::WORM, 0};
-    cat.road.push_back(k);
+    cat.body.push_back(k);
     cat.dir = d;
+    cat.moved = true;
     if (grow) {
-      ++cat.length;
+      cat.points += (cat.points == MoveTiming::kStartPoints ? 5 : 6) - (turn ? 1 : 0);
     } else {
-      const size_t freed = cat.road.size() - 1 - static_cast<size_t>(cat.length);
-      cells[static_cast<size_t>(cat.road[freed])] = {TypeCell::NONE, 0};
+      cells[static_cast<size_t>(cat.body.front())] = {TypeCell::NONE, 0};
+      cat.body.erase(cat.body.begin());
     }
+    out.entered.push_back(k);
     ++out.steps;
   };
   auto ownFruit = [&](const SimCell& c) {
@@ -251,14 +257,20 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
     if (c.kind == TypeCell::FRUITSPECIAL) return rule == SpecialFruitRule::EatAny || out.steps == 0;
     return false;
   };
+  auto stopped = [&] {
+    const int frames = out.steps ? MoveTiming::kFramesPerCell * out.steps + MoveTiming::kBumpAfterStepsFrames
+                                 : MoveTiming::kBumpFrames;
+    out.seconds = frames * MoveTiming::kFrame;
+    return out;
+  };
 
   // Every accepted step enters a new cell or uses up an item, so a move ends; the cap only
   // guards against a fault in this model.
   for (int guard = 0; guard < rows * cols * 8 + 8; ++guard) {
-    const int head = cat.road.back();
+    const int head = cat.Head();
     const int hr = head / cols, hc = head % cols;
-    int dirs[3] = {cat.dir, Clockwise(cat.dir), CounterClockwise(cat.dir)};
-    const int tries = cat.special && cat.road.size() >= 2 ? 3 : 1;
+    const int dirs[3] = {cat.dir, Clockwise(cat.dir), CounterClockwise(cat.dir)};
+    const int tries = cat.special && cat.moved ? 3 : 1;
     bool stepped = false;
     for (int i = 0; i < tries && !stepped; ++i) {
       const int d = dirs[i];
@@ -267,31 +279,56 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
       if (r < 0 || r >= rows || c < 0 || c >= cols) {
         if (!straight) continue;
         // Runs off the board: every cell it still covers is free again.
-        for (size_t k = cat.road.size() - static_cast<size_t>(cat.length); k < cat.road.size(); ++k)
-          cells[static_cast<size_t>(cat.road[k])] = {TypeCell::NONE, 0};
+        for (int k : cat.body) cells[static_cast<size_t>(k)] = {TypeCell::NONE, 0};
         cat.gone = true;
         out.left = true;
+        out.seconds = (MoveTiming::kFramesPerCell * out.steps +
+                       MoveTiming::kFramesPerPoint * (cat.points + MoveTiming::kLeavePoints)) *
+                      MoveTiming::kFrame;
         return out;
       }
       const int k = r * cols + c;
       const SimCell cell = cells[static_cast<size_t>(k)];
-      if (straight && cell.kind == TypeCell::WORM) return out;
+      if (straight && cell.kind == TypeCell::WORM) return stopped();
       if (straight && cell.kind == TypeCell::NONE) {
-        enter(k, d, false);
+        enter(k, d, false, false);
         stepped = true;
       } else if (ownFruit(cell)) {
-        enter(k, d, true);
+        enter(k, d, true, !straight);
         ++out.eaten;
         stepped = true;
       } else if (cell.kind == TypeCell::WOOL || cell.kind == TypeCell::BONE) {
         (cell.kind == TypeCell::WOOL ? out.wool : out.bones)++;
-        enter(k, d, false);
+        enter(k, d, false, !straight);
         stepped = true;
       }
     }
-    if (!stepped) return out;
+    if (!stepped) return stopped();
   }
-  return out;
+  return stopped();
+}
+
+bool SimBoard::Shrink() {
+  bool any = false;
+  for (SimCat& cat : cats) {
+    if (cat.gone || cat.body.size() < 2) continue;
+    any = true;
+    const int tail = cat.body[0], next = cat.body[1];
+    for (size_t k = 1; k < cat.body.size(); ++k) cells[static_cast<size_t>(cat.body[k])] = {TypeCell::NONE, 0};
+    for (int d = 0; d < 4; ++d)
+      if (tail / cols + kDr[d] == next / cols && tail % cols + kDc[d] == next % cols) cat.dir = d;
+    cat.body = {tail};
+    cat.moved = false;
+    cat.points = MoveTiming::kStartPoints;
+  }
+  return any;
+}
+
+void SimBoard::Magic(int colour) {
+  for (SimCell& c : cells)
+    if (c.kind == TypeCell::FRUIT || c.kind == TypeCell::FRUITSPECIAL) c = {TypeCell::FRUIT, static_cast<uint8_t>(colour)};
+  for (SimCat& cat : cats)
+    if (!cat.gone) cat.colour = colour;
 }
 
 bool SimBoard::Won() const { return CatsLeft() == 0; }
@@ -303,227 +340,49 @@ int SimBoard::CatsLeft() const {
 }
 
 std::string SimBoard::Key() const {
+  // Cells as one byte each; then per cat its heading, whether it has moved (a special cat turns
+  // only then) and its body, cells as two bytes; then the crabs' facing.
   std::string key;
-  key.reserve(cells.size() * 2 + cats.size() * 8);
-  for (const SimCell& c : cells) {
-    key += static_cast<char>('a' + static_cast<int>(c.kind));
-    key += static_cast<char>('0' + c.colour);
-  }
+  key.reserve(cells.size() + cats.size() * 6 + crabs.size());
+  for (const SimCell& c : cells) key += static_cast<char>(static_cast<int>(c.kind) * 10 + c.colour);
   for (const SimCat& cat : cats) {
-    key += '|';
     if (cat.gone) {
-      key += 'x';
+      key += '\xff';
       continue;
     }
-    key += static_cast<char>('0' + cat.dir);
-    key += cat.road.size() >= 2 ? 'm' : 's';
-    for (size_t k = cat.road.size() - static_cast<size_t>(cat.length); k < cat.road.size(); ++k)
-      key += "," + S(cat.road[k]);
+    key += static_cast<char>(cat.dir + (cat.moved ? 4 : 0) + cat.colour * 8);
+    key += static_cast<char>(cat.body.size() & 0xff);
+    key += static_cast<char>(cat.body.size() >> 8);
+    for (int k : cat.body) {
+      key += static_cast<char>(k & 0xff);
+      key += static_cast<char>(k >> 8);
+    }
   }
   for (const SimCrab& crab : crabs) key += crab.facingRight ? 'R' : 'L';
   return key;
 }
 
-// ---------------------------------------------------------------- solver
-
-namespace {
-
-struct Child {
-  int cat;
-  SimBoard board;
-  TapOutcome outcome;
-};
-
-std::vector<Child> Children(const SimBoard& b, SpecialFruitRule rule) {
-  std::vector<Child> out;
-  for (int i = 0; i < b.TapCount(); ++i) {
-    if (i < static_cast<int>(b.cats.size()) && b.cats[static_cast<size_t>(i)].gone) continue;
-    Child ch{i, b, {}};
-    ch.outcome = ch.board.Tap(i, rule);
-    if (ch.outcome.Changed()) out.push_back(std::move(ch));
-  }
-  return out;
-}
-
-int BonesOf(const SimBoard& start, const std::vector<int>& taps, SpecialFruitRule rule) {
-  SimBoard b = start;
-  int bones = 0;
-  for (int t : taps) bones += b.Tap(t, rule).bones;
-  return bones;
-}
-
-}  // namespace
-
-SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
-  SolveResult res;
-  const SimBoard start = SimBoard::FromLevel(level);
-  if (start.rows == 0) {
-    res.verdict = SolveResult::Verdict::Unsolvable;
-    return res;
-  }
-  if (start.cats.empty()) {
-    // Nothing can ever leave: the level can only be lost on time.
-    res.verdict = SolveResult::Verdict::Unsolvable;
-    return res;
-  }
-
-  // Breadth first: shortest tap orders for the small boards that most levels are.
-  struct Node {
-    int parent;
-    int cat;
-  };
-  std::vector<Node> nodes{{-1, -1}};
-  std::vector<SimBoard> boards{start};
-  std::unordered_set<std::string> seen{start.Key()};
-  std::deque<int> queue{0};
-  bool exhausted = true;
-  while (!queue.empty()) {
-    if (static_cast<int>(nodes.size()) > options.breadthLimit) {
-      exhausted = false;
-      break;
-    }
-    const int at = queue.front();
-    queue.pop_front();
-    for (Child& ch : Children(boards[static_cast<size_t>(at)], options.specialFruit)) {
-      if (!seen.insert(ch.board.Key()).second) continue;
-      nodes.push_back({at, ch.cat});
-      const bool won = ch.board.Won();
-      boards.push_back(std::move(ch.board));
-      const int id = static_cast<int>(nodes.size()) - 1;
-      if (won) {
-        for (int n = id; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
-          res.taps.push_back(nodes[static_cast<size_t>(n)].cat);
-        std::reverse(res.taps.begin(), res.taps.end());
-        res.verdict = SolveResult::Verdict::Solvable;
-        res.shortest = true;
-        res.states = static_cast<int>(seen.size());
-        res.bones = BonesOf(start, res.taps, options.specialFruit);
-        return res;
-      }
-      queue.push_back(id);
-    }
-  }
-  if (exhausted) {
-    res.verdict = SolveResult::Verdict::Unsolvable;
-    res.states = static_cast<int>(seen.size());
-    return res;
-  }
-  boards.clear();
-  nodes.clear();
-  res.states = static_cast<int>(seen.size());
-
-  // Depth first, taps that clear a cat tried first, then the longest moves: a cat that can leave
-  // hardly ever needs to wait, so this finds an order quickly on big boards.
-  // `seen` starts afresh: the states met breadth-first have not all been expanded.
-  seen.clear();
-  seen.insert(start.Key());
-  std::vector<int> taps;
-  int visited = 0;
-  bool gaveUp = false;
-  std::function<bool(const SimBoard&)> dfs = [&](const SimBoard& b) -> bool {
-    if (b.Won()) return true;
-    if (++visited > options.stateLimit) {
-      gaveUp = true;
-      return false;
-    }
-    auto kids = Children(b, options.specialFruit);
-    std::stable_sort(kids.begin(), kids.end(), [](const Child& x, const Child& y) {
-      if (x.outcome.left != y.outcome.left) return x.outcome.left;
-      return x.outcome.steps > y.outcome.steps;
-    });
-    for (Child& ch : kids) {
-      // A state met before is either on the current line of taps or known to lose.
-      if (!seen.insert(ch.board.Key()).second) continue;
-      taps.push_back(ch.cat);
-      if (dfs(ch.board)) return true;
-      taps.pop_back();
-      if (gaveUp) return false;
-    }
-    return false;
-  };
-  const bool found = dfs(start);
-  res.states += visited;
-  if (found) {
-    res.verdict = SolveResult::Verdict::Solvable;
-    res.taps = taps;
-    res.bones = BonesOf(start, res.taps, options.specialFruit);
-  } else {
-    res.verdict = gaveUp ? SolveResult::Verdict::Unknown : SolveResult::Verdict::Unsolvable;
-  }
-  return res;
-}
-
-SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options) {
-  options.specialFruit = SpecialFruitRule::Timed;
-  SolveResult blocked = SolveLevel(level, options);
-  const SimBoard b = SimBoard::FromLevel(level);
-  const bool hasSpecialFruit = std::any_of(b.cells.begin(), b.cells.end(), [](const SimCell& c) {
-    return c.kind == TypeCell::FRUITSPECIAL;
-  });
-  if (!hasSpecialFruit || !blocked.solvable()) return blocked;
-  options.specialFruit = SpecialFruitRule::EatAny;
-  SolveResult eaten = SolveLevel(level, options);
-  if (!eaten.solvable()) {
-    eaten.taps.clear();
-    eaten.states += blocked.states;
-    return eaten;
-  }
-  blocked.states += eaten.states;
-  return blocked;
-}
-
-TrapReport FindTraps(const LevelData& level, int limit, SpecialFruitRule rule) {
-  TrapReport rep;
-  const SimBoard start = SimBoard::FromLevel(level);
-  if (start.rows == 0) return rep;
-  std::unordered_map<std::string, int> index{{start.Key(), 0}};
-  std::vector<SimBoard> boards{start};
-  std::vector<std::vector<int>> next(1);
-  for (size_t at = 0; at < boards.size(); ++at) {
-    if (static_cast<int>(boards.size()) > limit) return rep;
-    for (Child& ch : Children(boards[at], rule)) {
-      auto [it, fresh] = index.emplace(ch.board.Key(), static_cast<int>(boards.size()));
-      if (fresh) {
-        boards.push_back(std::move(ch.board));
-        next.emplace_back();
-      }
-      next[at].push_back(it->second);
-    }
-  }
-  // A state can be won when it is won or one of its taps leads to a state that can.
-  std::vector<char> winnable(boards.size(), 0);
-  for (size_t i = 0; i < boards.size(); ++i) winnable[i] = boards[i].Won();
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t i = boards.size(); i-- > 0;)
-      if (!winnable[i])
-        for (int j : next[i])
-          if (winnable[static_cast<size_t>(j)]) {
-            winnable[i] = 1;
-            changed = true;
-            break;
-          }
-  }
-  rep.reachable = static_cast<int>(boards.size());
-  rep.deadEnds = static_cast<int>(std::count(winnable.begin(), winnable.end(), 0));
-  rep.complete = true;
-  return rep;
-}
-
-std::string CatLabel(const SimBoard& board, int index) {
-  const int crab = index - static_cast<int>(board.cats.size());
-  if (crab >= 0 && crab < static_cast<int>(board.crabs.size()))
-    return "CRAB (" + S(board.crabs[static_cast<size_t>(crab)].startRow) + ", " +
-           S(board.crabs[static_cast<size_t>(crab)].startCol) + ")";
-  if (index < 0 || index >= static_cast<int>(board.cats.size())) return "?";
-  const SimCat& c = board.cats[static_cast<size_t>(index)];
-  return std::string(ToString(CatCode(c.colour, c.special))) + " (" + S(c.startRow) + ", " +
-         S(c.startCol) + ")";
-}
-
 // ---------------------------------------------------------------- generator
 
+uint64_t LevelRandom::Next() {
+  // splitmix64: tiny, fast and the same everywhere.
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int LevelRandom::Below(int n) {
+  if (n < 1) return 0;
+  return static_cast<int>(Next() % static_cast<uint64_t>(n));
+}
+
 LevelData GenerateLevel(const GenerateOptions& o, std::mt19937& rng) {
+  LevelRandom own(rng());
+  return GenerateLevel(o, own);
+}
+
+LevelData GenerateLevel(const GenerateOptions& o, LevelRandom& rng) {
   const int R = std::clamp(o.rows, 1, kMaxBoardSide), C = std::clamp(o.cols, 1, kMaxBoardSide);
   LevelData level;
   level.id = o.id;
@@ -532,7 +391,7 @@ LevelData GenerateLevel(const GenerateOptions& o, std::mt19937& rng) {
   level.ColSize = C;
   level.arrayData.assign(static_cast<size_t>(R * C), CellData{"NONE", 0});
 
-  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto pick = [&](int n) { return rng.Below(n); };
   // onWay[k]: colours (bit per colour) of the cats whose way out crosses cell k.
   std::vector<uint32_t> onWay(static_cast<size_t>(R * C), 0);
   std::vector<bool> taken(static_cast<size_t>(R * C), false);
@@ -572,7 +431,7 @@ LevelData GenerateLevel(const GenerateOptions& o, std::mt19937& rng) {
   if (o.specialCats > 0 && placed.size() > 1) {
     std::vector<size_t> order(placed.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(pick(static_cast<int>(i)))]);
     for (size_t i = 0; i < placed.size(); ++i) {
       const bool special = static_cast<int>(i) < o.specialCats;
       CellData& cell = level.arrayData[static_cast<size_t>(placed[order[i]].cell)];

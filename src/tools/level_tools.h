@@ -1,5 +1,6 @@
 // Level tools shared by whiskers-levels, the editor and the tests: a compact text sketch of a
-// level, a whole-cell model of the move rules, a solver over tap orders and a generator.
+// level, a whole-cell model of the move rules, a solver over tap orders, a generator and the
+// difficulty measures.
 //
 // The model moves cats a whole cell at a time and plays taps one after another (each move runs
 // to its end before the next tap). A normal cat slides straight; it stops at another cat, an
@@ -14,6 +15,9 @@
 // plays it two ways: timed (a cat standing right before it eats it, since the player can wait for
 // its colour, but one arriving during a longer move is stopped by it) and eaten by whichever cat
 // reaches it; a level counts as solvable when it is solvable both ways.
+//
+// Every move also has a duration, the one the game takes for it at 60 frames per second
+// (MoveTiming), so that the solver can tell whether a tap order fits the level's clock.
 // Pure logic; must not depend on the engine's objects.
 #pragma once
 #include <cstdint>
@@ -53,9 +57,29 @@ enum class SpecialFruitRule {
   EatAny,
 };
 
+/// How long the game's moves take, in frames of 1/60 s. A body step waits 0.02 s, which at
+/// 60 frames a second is two frames, and a cell is six body points, so a cell takes 12 frames
+/// whether the cat slides, grows or turns. A cat that runs off moves its body length plus 25
+/// points past its head cell before it fades (and is counted out); a bump nudges the head out
+/// and back in 0.2 s each way. A crab walks a cell a second. Checked against the game by the
+/// timing test of the shipped levels.
+struct MoveTiming {
+  static constexpr int kFramesPerCell = 12;
+  static constexpr int kFramesPerPoint = 2;
+  static constexpr int kLeavePoints = 24;
+  static constexpr int kBumpFrames = 24;
+  static constexpr int kBumpAfterStepsFrames = 22;
+  static constexpr double kCrabSecondsPerCell = 1.0;
+  static constexpr double kFrame = 1.0 / 60;
+  /// Body points of a new cat; the first fruit adds 5, each later one 6 (one less on a turn).
+  static constexpr int kStartPoints = 2;
+  /// Seconds a bone takes off the clock.
+  static constexpr int kBoneSeconds = 10;
+};
+
 struct SimCell {
   TypeCell kind = TypeCell::NONE;
-  int colour = 0;
+  uint8_t colour = 0;
 };
 
 struct SimCat {
@@ -64,11 +88,14 @@ struct SimCat {
   /// Heading 0 up, 1 right, 2 down, 3 left: the way it looks for its next cell.
   int dir = 0;
   int startRow = 0, startCol = 0;
-  /// Cells entered, start first, head last (cells the tail has left stay listed).
-  std::vector<int> road;
-  /// Cells the body covers: the last `length` of road.
-  int length = 1;
+  /// Cells the body covers, tail first, head last.
+  std::vector<int> body;
+  /// Stepped at least once since it was laid (or shrunk back): only then does a special cat turn.
+  bool moved = false;
+  /// Body length in path points, for the timing of its moves only.
+  int points = MoveTiming::kStartPoints;
   bool gone = false;
+  int Head() const { return body.back(); }
 };
 
 struct SimCrab {
@@ -82,6 +109,10 @@ struct TapOutcome {
   bool left = false;
   int eaten = 0, wool = 0, bones = 0;
   bool turned = false;  ///< a crab turned round
+  /// Seconds the move takes in the game, from the tap until the cat is still or counted out.
+  double seconds = 0;
+  /// The cells entered, in order (a crab's too).
+  std::vector<int> entered;
   bool Changed() const { return steps > 0 || left || turned; }
 };
 
@@ -97,13 +128,21 @@ class SimBoard {
 
   /// Taps are numbered cats first (0 .. cats - 1), then crabs.
   int TapCount() const { return static_cast<int>(cats.size() + crabs.size()); }
+  bool IsCrabTap(int index) const { return index >= static_cast<int>(cats.size()) && index < TapCount(); }
 
   /// Runs the whole move of tap target `index` (a cat, or crab index - cats.size()) as one tap
   /// would; nothing happens to a cat that has left.
   TapOutcome Tap(int index, SpecialFruitRule rule = SpecialFruitRule::Timed);
+  /// The shrink booster: every cat covering more than one cell goes back to the cell under its
+  /// tail, facing the way it left that cell, as a new cat; fruit it ate stays eaten. False when
+  /// no cat covers more than one cell (the booster then does nothing).
+  bool Shrink();
+  /// The magic booster: every uneaten fruit (special fruit included) and every cat left take
+  /// `colour`.
+  void Magic(int colour);
   bool Won() const;
   int CatsLeft() const;
-  /// Identifies the state for the search: cells, and each cat's body and heading.
+  /// Identifies the state for the search: cells, each cat's body and heading, crabs' facing.
   std::string Key() const;
 };
 
@@ -111,11 +150,15 @@ class SimBoard {
 
 struct SolveOptions {
   SpecialFruitRule specialFruit = SpecialFruitRule::Timed;
-  /// States the breadth-first search may visit before it hands over to a depth-first search
-  /// that tries taps that clear a cat first.
-  int breadthLimit = 100000;
-  /// States the whole search may visit before it gives up with Unknown.
+  /// States the search may expand before it gives up with Unknown.
   int stateLimit = 400000;
+  /// Taps played first, as a tutorial pointer makes the player do (the solver then solves the
+  /// rest; they count in the tap order and its length).
+  std::vector<int> firstTaps;
+  /// Solve parts of the board that can never touch each other apart, and play a cat that can
+  /// leave without touching anything any other piece could ever reach at once. Off only to
+  /// measure what it saves.
+  bool prune = true;
 };
 
 struct SolveResult {
@@ -123,17 +166,30 @@ struct SolveResult {
   Verdict verdict = Verdict::Unknown;
   /// Tap targets in tap order (see SimBoard::Tap); a cat may appear more than once.
   std::vector<int> taps;
+  /// States expanded by the search.
   int states = 0;
-  /// True when the tap order is a shortest one (found breadth-first).
+  /// True when no shorter tap order wins (always, when the search completed).
   bool shortest = false;
-  /// Cells of bone passed on the way (each costs 10 seconds of play).
+  /// Cells of bone passed on the way (each costs MoveTiming::kBoneSeconds of play).
   int bones = 0;
+  /// Seconds the game takes to play `taps` one after another, each as soon as the last is still.
+  double walkSeconds = 0;
+  /// Parts of the board solved apart.
+  int pieces = 0;
   bool solvable() const { return verdict == Verdict::Solvable; }
 };
 
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options = {});
 /// Solvable with special fruit played both ways (the tap order returned is the Timed one).
 SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options = {});
+
+/// Seconds of the clock a tap order leaves, played one tap after another as soon as the last
+/// move is still, with `reactionSeconds` before each tap; the clock counts whole seconds and a
+/// bone takes its ten seconds at once. Negative, or zero, when the level is lost on the way.
+double ClockLeft(const LevelData& level, const SolveResult& solution, double reactionSeconds);
+/// The shortest solution fits the clock with the reaction time a player needs per tap.
+inline constexpr double kReactionSeconds = 0.5;
+
 /// How forgiving a level is: of the states a player can reach (up to `limit`), how many can no
 /// longer be won. Both zero when the search hit the limit (`complete` false).
 struct TrapReport {
@@ -148,6 +204,21 @@ TrapReport FindTraps(const LevelData& level, int limit = 50000,
 std::string CatLabel(const SimBoard& board, int index);
 
 // ---------------------------------------------------------------- generator
+
+/// A small random source of our own, so that a seed gives the same level with every compiler
+/// and standard library (the standard distributions are not specified bit for bit).
+class LevelRandom {
+ public:
+  explicit LevelRandom(uint64_t seed) : state_(seed) {}
+  uint64_t Next();
+  /// Uniform in 0 .. n - 1 (0 when n < 1).
+  int Below(int n);
+  /// True with probability percent / 100.
+  bool Chance(int percent) { return Below(100) < percent; }
+
+ private:
+  uint64_t state_;
+};
 
 struct GenerateOptions {
   int rows = 8, cols = 6;
@@ -164,6 +235,8 @@ struct GenerateOptions {
 /// out crosses only cats laid before it, and no cat stands on an earlier cat's way out; fruit
 /// sits only on ways out of its own colour, obstacles on none. May hold fewer cats than asked
 /// when the board is full.
+LevelData GenerateLevel(const GenerateOptions& options, LevelRandom& rng);
+/// The same, drawing its seed from `rng`.
 LevelData GenerateLevel(const GenerateOptions& options, std::mt19937& rng);
 
 }  // namespace whiskers

@@ -172,7 +172,6 @@ TEST(Solver, SpecialFruitMustWorkBothWays) {
 
 TEST(Solver, GivesUpAtItsLimitInsteadOfRunningOn) {
   SolveOptions o;
-  o.breadthLimit = 3;
   o.stateLimit = 3;
   std::mt19937 rng(5);
   GenerateOptions g;

@@ -157,7 +157,7 @@ TEST_F(ReplayTest, EveryShippedLevelIsWonByTheSolversTaps) {
         Worm* w = board->listWormInit[static_cast<size_t>(tap)];
         // Standing right before a special fruit, the player waits for the cat's colour.
         const SimCat& cat = model.cats[static_cast<size_t>(tap)];
-        const int head = cat.road.back(), dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
+        const int head = cat.Head(), dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
         const int r = head / model.cols + dr[cat.dir], c = head % model.cols + dc[cat.dir];
         if (BaseCell* ahead = board->GetCell(r, c); ahead && ahead->type == TypeCell::FRUITSPECIAL)
           for (int i = 0; i < 60 * 10 && ahead->id != w->id; ++i) Frame();
