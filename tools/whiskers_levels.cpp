@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/board/level_data.h"
+#include "tools/level_stats.h"
 #include "tools/level_tools.h"
 
 using namespace whiskers;
@@ -197,6 +198,57 @@ int Solve(const std::vector<std::string>& args) {
   return unsolved ? 1 : 0;
 }
 
+std::string Fixed(double v, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string Pad(const std::string& s, size_t width, bool right = true) {
+  if (s.size() >= width) return s;
+  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
+int Stats(const std::vector<std::string>& args) {
+  std::string file, plot;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--plot" && i + 1 < args.size()) plot = args[++i];
+    else if (file.empty()) file = args[i];
+    else return Usage();
+  }
+  if (file.empty()) return Usage();
+  Data d;
+  if (!LoadFile(file, d)) return 2;
+  std::vector<LevelStats> all;
+  std::cout << "level   size  cats crabs  par  states  lose%  by      walk s  bones  time  clock%  difficulty\n";
+  for (const LevelData& l : d.data) {
+    const LevelStats s = MeasureLevel(l);
+    all.push_back(s);
+    std::cout << Pad(std::to_string(s.id), 5) << Pad(std::to_string(s.rows) + "x" + std::to_string(s.cols), 7)
+              << Pad(std::to_string(s.cats), 6) << Pad(std::to_string(s.crabs), 6);
+    if (!s.solvable) {
+      std::cout << "  NOT SOLVABLE (" << s.states << " states)\n";
+      continue;
+    }
+    std::cout << Pad(std::to_string(s.par), 5) << Pad(std::to_string(s.states), 8)
+              << Pad(Fixed(100 * s.loseShare, 1), 7) << "  " << Pad(s.loseExact ? "solver" : "random", 6, false)
+              << Pad(Fixed(s.walkSeconds, 1), 8) << Pad(std::to_string(s.bones), 7) << Pad(std::to_string(s.time), 6)
+              << Pad(Fixed(100 * s.timeShare, 0), 8) << Pad(Fixed(s.difficulty, 1), 12) << (s.hard ? "  hard" : "")
+              << "\n";
+  }
+  const std::vector<std::string> faults = CurveFaults(d.data, all);
+  for (const std::string& f : faults) std::cout << "curve: " << f << "\n";
+  std::cout << file << ": " << all.size() << " levels, " << faults.size() << " curve fault(s)\n";
+  if (!plot.empty()) {
+    if (!PlotCurve(all, plot)) {
+      std::cerr << plot << ": cannot be written\n";
+      return 2;
+    }
+    std::cout << "curve drawn in " << plot << "\n";
+  }
+  return faults.empty() ? 0 : 1;
+}
+
 int Pack(const std::vector<std::string>& args) {
   std::string out, cpp;
   std::vector<std::string> inputs;
@@ -290,6 +342,7 @@ int main(int argc, char** argv) {
   if (cmd == "check") return Check(args);
   if (cmd == "solve") return Solve(args);
   if (cmd == "pack") return Pack(args);
+  if (cmd == "stats") return Stats(args);
   if (cmd == "generate") return Generate(args);
   return Usage();
 }
