@@ -1,8 +1,9 @@
 // whiskers-levels: check, solve, pack and generate level files.
 //
 //   whiskers-levels check FILE...                 parse and validate every record
-//   whiskers-levels solve FILE [--id N] [--quiet] [--traps]
+//   whiskers-levels solve FILE [--id N] [--quiet] [--traps] [--no-prune]
 //                                               solve every record (or one) and print tap orders
+//   whiskers-levels stats FILE [--plot FILE.png]  difficulty measures and the curve
 //   whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT...
 //                                                 gather editor records (.json), whole level
 //                                                 files (.json) and sketches (.txt) into one file
@@ -34,7 +35,8 @@ namespace {
 int Usage() {
   std::cerr << "usage:\n"
                "  whiskers-levels check FILE...\n"
-               "  whiskers-levels solve FILE [--id N] [--quiet] [--traps]\n"
+               "  whiskers-levels solve FILE [--id N] [--quiet] [--traps] [--no-prune]\n"
+               "  whiskers-levels stats FILE [--plot FILE.png]\n"
                "  whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT.json|INPUT.txt...\n"
                "  whiskers-levels generate -o OUT.json [--count N] [--rows R] [--cols C] [--cats K]\n"
                "                           [--colours K] [--fruit K] [--obstacles K] [--special K]\n"
@@ -140,6 +142,17 @@ int Check(const std::vector<std::string>& files) {
   return bad ? 1 : 0;
 }
 
+std::string Fixed(double v, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string Pad(const std::string& s, size_t width, bool right = true) {
+  if (s.size() >= width) return s;
+  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
 int Solve(const std::vector<std::string>& args) {
   std::string file;
   int only = -1;
@@ -168,12 +181,14 @@ int Solve(const std::vector<std::string>& args) {
       std::cout << "solvable in " << res.taps.size() << " taps" << (res.shortest ? " (shortest)" : "")
                 << ", " << res.states << " states";
       if (res.bones) std::cout << ", bones cost " << res.bones * 10 << " s";
+      std::cout << ", moves take " << Fixed(res.walkSeconds, 1) << " s";
       if (traps) {
         const TrapReport t = FindTraps(l);
         if (t.complete) std::cout << ", " << t.deadEnds << " of " << t.reachable << " states lost";
       }
-      if (l.time - res.bones * 10 < 15) {
-        std::cout << ", TIME TOO SHORT";
+      const double left = ClockLeft(l, res, kReactionSeconds);
+      if (left < 1) {
+        std::cout << ", TIME TOO SHORT (" << Fixed(left, 1) << " s left)";
         ++unsolved;
       }
       std::cout << "\n";
@@ -196,17 +211,6 @@ int Solve(const std::vector<std::string>& args) {
   }
   std::cout << shown - unsolved << " of " << shown << " levels solvable\n";
   return unsolved ? 1 : 0;
-}
-
-std::string Fixed(double v, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
-std::string Pad(const std::string& s, size_t width, bool right = true) {
-  if (s.size() >= width) return s;
-  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
 }
 
 int Stats(const std::vector<std::string>& args) {

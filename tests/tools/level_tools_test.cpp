@@ -118,6 +118,43 @@ TEST(MoveModel, SpecialFruitTimedOrEaten) {
   EXPECT_EQ(AfterTap("W1> . * .", nullptr, 0, SpecialFruitRule::EatAny), "....");
 }
 
+TEST(MoveModel, MovesTakeAsLongAsInTheGame) {
+  // Frames from the tap until the cat is counted out or still, as the game shows them.
+  struct Case {
+    const char* board;
+    int frames;
+  } cases[] = {
+      {"W1> .", 64},           {"W1> . . . . . . .", 136}, {"W1> F1 . .", 98},
+      {"W1> F1 F1 F1 F1 .", 158}, {"W1> . . . W2^", 58},     {"W1> W2^", 24},
+      {"W1> B . .", 88},       {". . . .\nS1> . A^ .\n. F1 . .\n. F1 . .", 108},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.board);
+    TapOutcome out;
+    AfterTap(k.board, &out);
+    EXPECT_NEAR(out.seconds * 60, k.frames, 1e-6);
+  }
+  TapOutcome crab;
+  AfterTap("C . . A^", &crab, 0);
+  EXPECT_EQ(crab.seconds, 2) << "a cell a second";
+}
+
+TEST(MoveModel, BoostersShrinkAndRecolour) {
+  // The red cat eats two fruit and stops at the green one: three cells long.
+  SimBoard b = SimBoard::FromLevel(Sketch("W1> F1 F1 W2v\n. . F3 ."));
+  b.Tap(0);
+  ASSERT_EQ(b.cats[0].body, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(b.Shrink());
+  EXPECT_EQ(b.cats[0].body, (std::vector<int>{0}));
+  EXPECT_EQ(b.cats[0].dir, 1) << "faces the way it left its tail cell";
+  EXPECT_EQ(b.cells[1].kind, TypeCell::NONE) << "eaten fruit stays eaten";
+  EXPECT_FALSE(b.Shrink()) << "nobody covers more than a cell";
+  b.Magic(5);
+  EXPECT_EQ(b.cats[0].colour, 5);
+  EXPECT_EQ(b.cats[1].colour, 5);
+  EXPECT_EQ(b.cells[6].colour, 5);
+}
+
 TEST(MoveModel, CrabsWalkAlongTheirRowAndTurnWhenBlocked) {
   SimBoard b = SimBoard::FromLevel(Sketch(". C . F1\nW1^ . . ."));
   const int crab = 1;
@@ -173,12 +210,87 @@ TEST(Solver, SpecialFruitMustWorkBothWays) {
 TEST(Solver, GivesUpAtItsLimitInsteadOfRunningOn) {
   SolveOptions o;
   o.stateLimit = 3;
-  std::mt19937 rng(5);
+  o.prune = false;
   GenerateOptions g;
   g.rows = g.cols = 10;
   g.cats = 25;
+  LevelRandom rng(5);
   const SolveResult r = SolveLevel(GenerateLevel(g, rng), o);
-  EXPECT_NE(r.verdict, SolveResult::Verdict::Unsolvable);
+  EXPECT_EQ(r.verdict, SolveResult::Verdict::Unknown);
+}
+
+TEST(Solver, PruningNeverChangesTheShortestOrderOrTheVerdict) {
+  // Small random boards, many of them full of traps or unwinnable: the pruned search must agree
+  // with the plain one on every verdict and every shortest length.
+  LevelRandom rng(77);
+  const char* heads = "^>v<";
+  int solvable = 0, pieces = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int R = 3 + rng.Below(3), C = 3 + rng.Below(3);
+    std::string rows;
+    for (int r = 0; r < R; ++r) {
+      for (int c = 0; c < C; ++c) {
+        const int k = rng.Below(100), colour = 1 + rng.Below(2);
+        std::string t = ".";
+        if (k < 30) t = std::string(k < 8 ? "S" : "W") + std::to_string(colour) + heads[rng.Below(4)];
+        else if (k < 42) t = "F" + std::to_string(colour);
+        else if (k < 45) t = std::string("A") + heads[rng.Below(4)];
+        else if (k < 49) t = "C";
+        else if (k < 51) t = "B";
+        else if (k < 53) t = "O";
+        rows += t + " ";
+      }
+      rows += "\n";
+    }
+    SCOPED_TRACE(rows);
+    const LevelData l = Sketch(rows);
+    SolveOptions plain;
+    plain.prune = false;
+    plain.stateLimit = 200000;
+    const SolveResult a = SolveLevel(l), b = SolveLevel(l, plain);
+    ASSERT_NE(b.verdict, SolveResult::Verdict::Unknown);
+    ASSERT_EQ(a.verdict, b.verdict);
+    if (!a.solvable()) continue;
+    ++solvable;
+    pieces += a.pieces > 1;
+    EXPECT_EQ(a.taps.size(), b.taps.size());
+    EXPECT_LE(a.states, b.states);
+    SimBoard replay = SimBoard::FromLevel(l);
+    for (int t : a.taps) replay.Tap(t);
+    EXPECT_TRUE(replay.Won());
+  }
+  EXPECT_GT(solvable, 40);
+  EXPECT_GT(pieces, 10);
+}
+
+TEST(Solver, SolvesApartWhatNeverMeetsAndHonoursTheTutorialsFirstTap) {
+  // Left and right halves never meet: two pieces, and the lengths add up.
+  const LevelData l = Sketch("W1v . A^ W3v .\nC . A^ W4> .\n. . A^ . .");
+  const SolveResult r = SolveLevel(l);
+  ASSERT_TRUE(r.solvable());
+  EXPECT_EQ(r.pieces, 2);
+  EXPECT_EQ(r.taps.size(), 4u) << "the crab walks aside first: a tap more than the cats";
+  SolveOptions first;
+  first.firstTaps = {2};
+  const SolveResult f = SolveLevel(l, first);
+  ASSERT_TRUE(f.solvable());
+  EXPECT_EQ(f.taps.front(), 2);
+  EXPECT_EQ(f.taps.size(), 4u);
+  first.firstTaps = {5};
+  EXPECT_FALSE(SolveLevel(Sketch("W1> ."), first).solvable()) << "no such tap";
+}
+
+TEST(Solver, CountsTheWalkAndTheBonesAgainstTheClock) {
+  LevelData l = Sketch(". W1v .\n. B .\n. . .");
+  const SolveResult r = SolveLevel(l);
+  ASSERT_TRUE(r.solvable());
+  EXPECT_EQ(r.bones, 1);
+  // Two cells and the run off: (2 * 12 + 2 * (2 + 24)) frames.
+  EXPECT_NEAR(r.walkSeconds, (2 * 12 + 52) / 60.0, 1e-9);
+  l.time = 60;
+  EXPECT_NEAR(ClockLeft(l, r, 0.5), 60 - 10 - 0.5 - r.walkSeconds, 1e-9);
+  l.time = 10;
+  EXPECT_LE(ClockLeft(l, r, 0.5), 0) << "the bone alone empties the clock";
 }
 
 TEST(Traps, CountsStatesThatCanNoLongerBeWon) {
