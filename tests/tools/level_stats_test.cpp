@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/board/level_stats.h"
+#include "tools/level_stats.h"
 
 namespace whiskers {
 namespace {
