@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/font.h"
 #include "engine/frame_stats.h"
@@ -13,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/renderer.h"
+#include "engine/store.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -35,6 +37,21 @@ struct AppState {
   double simTime = 0;
   Uint64 lastCounter = 0;
 };
+
+// What the lifecycle filter tells the main loop. The filter may run on another thread (Android
+// sends the app events from its UI thread), so it touches nothing but these.
+struct LifecycleNews {
+  /// Pauses and resumes heard so far, counted together: odd while in the background (or without
+  /// focus). A count rather than a flag, so the main loop also hears a round trip it slept through.
+  std::atomic<unsigned> changes{0};
+  std::atomic<bool> terminating{false};
+};
+LifecycleNews& News() {
+  static auto* n = new LifecycleNews();
+  return *n;
+}
+/// LifecycleNews::changes the main loop has passed on.
+unsigned g_changesSeen = 0;
 AppState& A() {
   static auto* s = new AppState();
   return *s;
@@ -46,25 +63,55 @@ void BroadcastPauseOnce(bool paused) {
   App::BroadcastPause(paused);
 }
 
-// The lifecycle events are handled here, not in the queue: a phone may give the app no more time
-// after announcing the background, so what the game saves on pause must be written right now.
+void FlushStore() {
+  KeyValueStore& store = KeyValueStore::Get();
+  if (store.IsOpen()) store.Save();
+}
+
+void HearPause(bool paused) {
+  unsigned c = News().changes.load();
+  while (((c & 1) != 0) != paused && !News().changes.compare_exchange_weak(c, c + 1)) {
+  }
+  if (paused) FlushStore();
+}
+
+// The lifecycle events are caught here, before the queue: a phone may give the app no more time
+// after announcing the background, so the store is made durable right now. SDL may call this on
+// another thread, so it only flushes the (locked) store and leaves news for the main loop, which
+// tells the components (DeliverLifecycleNews).
 int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
   switch (e->type) {
     case SDL_APP_WILLENTERBACKGROUND:
-      BroadcastPauseOnce(true);
+      HearPause(true);
       return 0;
     case SDL_APP_DIDENTERFOREGROUND:
-      BroadcastPauseOnce(false);
+      HearPause(false);
       return 0;
     case SDL_APP_TERMINATING:  // the system ends the app: no SDL_QUIT may follow
-      if (!A().quit) App::BroadcastQuit();
-      A().quit = true;
+      FlushStore();
+      News().terminating = true;
       return 0;
     case SDL_WINDOWEVENT:
-      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) BroadcastPauseOnce(true);
-      else if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) BroadcastPauseOnce(false);
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) HearPause(true);
+      else if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) HearPause(false);
       return 1;
     default: return 1;
+  }
+}
+
+// On the main loop: the pause or resume the filter heard since the last look, then a termination.
+void DeliverLifecycleNews() {
+  const unsigned changes = News().changes.load();
+  if (changes != g_changesSeen) {
+    g_changesSeen = changes;
+    const bool paused = (changes & 1) != 0;
+    // Away and back (or back and away) before the loop looked: both halves still happened.
+    if (paused == A().paused) BroadcastPauseOnce(!paused);
+    BroadcastPauseOnce(paused);
+  }
+  if (News().terminating.exchange(false)) {
+    if (!A().quit) App::BroadcastQuit();
+    A().quit = true;
   }
 }
 
@@ -99,6 +146,7 @@ void PollEvents() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8) Platform::ToggleReachable();
     Input::HandleSdlEvent(e);
   }
+  DeliverLifecycleNews();
 }
 
 template <class Fn>
@@ -121,6 +169,11 @@ bool App::Init(const AppOptions& opts) {
   s.stall = 0;
   s.frames = 0;
   s.simTime = 0;
+  // Start in the foreground (an even count), with nothing left to tell.
+  unsigned c = News().changes.load();
+  if (c & 1) News().changes = ++c;
+  g_changesSeen = c;
+  News().terminating = false;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   bool headless = opts.headless;

@@ -40,10 +40,13 @@ class App {
   static double simTime();
   static bool headless();
   static const AppOptions& options();
-  /// Sends OnApplicationPause(paused) to every component now (also used by the lifecycle filter).
+  /// Sends OnApplicationPause(paused) to every component now. The lifecycle events (background,
+  /// foreground, focus) reach the components this way on the main loop, in the event stage of the
+  /// frame after they arrive; the event filter that catches them only flushes the store.
   static void BroadcastPause(bool paused);
   /// The app goes to the background (true) or comes back (false) as a phone announces it, through
-  /// the same events and handling the system's own announcement gets (the scripted driver).
+  /// the same events and handling the system's own announcement gets (the scripted driver): the
+  /// components hear it in the next frame's (or hidden step's) event stage.
   static void InjectBackground(bool background);
   /// Minimised, hidden or in the background: no frame runs and nothing is drawn until it is back;
   /// the window sleeps on the event queue meanwhile.
