@@ -1,6 +1,7 @@
 // One booster button: turns, badge, lock, tap handler and the four effects.
 #include "game/play/booster.h"
 
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
@@ -70,6 +71,9 @@ void Booster::OnClickThis() {
       Magic();
       break;
     case TypeBooster::FREEZE:
+      // A second freeze starts its twenty seconds afresh; the first one's end would let go of
+      // the clock in the middle of them.
+      wk::StopAllRoutines(this);
       wk::StartRoutine(this, PauseTime());
       break;
   }
@@ -142,12 +146,22 @@ void Booster::Magic() {
 }
 
 wk::Routine Booster::PauseTime() {
+  wk::Ref<GameController> gc(GameController::instance());
   SoundManager::instance()->PlaySoundByType(TypeSound::FREEZE);
-  GameController::instance()->isPauseTime = true;
-  UIGame::instance()->FreezeEffect(1, true);
-  co_await wk::WaitSeconds{ConfigStat::instance()->timePause};
+  // Still held by a freeze this one replaces: the frost is already up.
+  const bool frostUp = gc->ClockHeldBy(ClockHold::Freeze);
+  gc->HoldClock(ClockHold::Freeze, true);
+  if (!frostUp) UIGame::instance()->FreezeEffect(1, true);
+  // The seconds paid for pass only while the level is played: not behind the pause popup, the
+  // connectivity popup or a tutorial pointer.
+  double left = ConfigStat::instance()->timePause;
+  while (left > 0) {
+    co_await wk::NextFrame{};
+    if (!gc) co_return;
+    if (gc->LevelInPlay() && !gc->isTutorial) left -= wk::Time::deltaTime;
+  }
   UIGame::instance()->FreezeEffect(1, false);
-  GameController::instance()->isPauseTime = false;
+  gc->HoldClock(ClockHold::Freeze, false);
 }
 
 wk::Vec2 Booster::GetPos() const { return ui::CanvasToWorld(CanvasPos()); }

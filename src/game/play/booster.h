@@ -63,7 +63,8 @@ class Booster : public wk::Component {
   void AddTime();
   void Shrink();
   void Magic();
-  /// Holds the clock for timePause seconds of game time under the frost overlay.
+  /// Holds the clock under the frost overlay for timePause seconds of game time counted while
+  /// the level is played (GameController::LevelInPlay, no tutorial pointer up).
   wk::Routine PauseTime();
 
   TypeBooster TakeType() const { return type; }

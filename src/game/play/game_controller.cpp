@@ -90,20 +90,9 @@ void GameController::GameStart() {
   PreData::SetNumberReplayLevel(level, PreData::GetNumberReplayLevel(level) + 1);
 
   // A freeze or a bonus left running from the attempt before would otherwise release a later
-  // hold (the hard-level warning's) and tint or fly over the new level's clock when it ends. A
-  // freeze whose hold an add-time already ended still has its frost up.
-  bool freezeRunning = false;
-  if (BoosterManager::isInstanceAlive())
-    for (Booster* b : BoosterManager::instance()->arrBoosters)
-      if (b && wk::RunningRoutineCount(b) > 0) {
-        freezeRunning = true;
-        wk::StopAllRoutines(b);
-      }
+  // hold (the hard-level warning's) and tint or fly over the new level's clock when it ends.
   UIGame::instance()->HideTimeTexts();
-  if (isPauseTime || freezeRunning) {
-    isPauseTime = false;
-    UIGame::instance()->DeActiveFreeze();
-  }
+  EndClockHolds();
 
   UIGame::instance()->ShowBtnSkip(PreData::GetNumberReplayLevel(level) > 9);
   BoardController::instance()->InitGamePlay();
@@ -139,10 +128,8 @@ void GameController::GameWin() {
   curState = StateGame::WIN;
   PopupController::instance()->ShowPopupWin();
   SoundManager::instance()->PlaySoundByType(TypeSound::WIN);
-  if (isPauseTime) {
-    isPauseTime = false;
-    UIGame::instance()->DeActiveFreeze();
-  }
+  // A freeze left running would tint the clock behind the win popup when its time was up.
+  EndClockHolds();
 }
 
 void GameController::GameLose() {
@@ -244,13 +231,15 @@ wk::Routine GameController::StartCountdown() {
 }
 
 void GameController::AddTimePlay(float v) {
-  isPauseTime = true;
+  HoldClock(ClockHold::Bonus, true);
   _timePlay += v;
   wk::Ref<GameController> self(this);
+  // A second bonus restarts the animation and the first one's end never runs, so one flag
+  // (not a count) is right for this hold.
   UIGame::instance()->ShowTimeBonus(v, [self] {
     if (!self) return;
     UIGame::instance()->UpdateTextTime(self->_timePlay);
-    self->isPauseTime = false;
+    self->HoldClock(ClockHold::Bonus, false);
   });
 }
 
@@ -259,6 +248,30 @@ void GameController::MinuteTimePlay(int v, wk::Node* at) {
   UIGame::instance()->UpdateTextTime(_timePlay);
   UIGame::instance()->ShowTimeMinute(v, at);
   if (_timePlay <= 0) GameLose();
+}
+
+void GameController::HoldClock(ClockHold why, bool on) {
+  const unsigned bit = 1u << static_cast<unsigned>(why);
+  holds_ = on ? holds_ | bit : holds_ & ~bit;
+  isPauseTime = holds_ != 0;
+}
+
+bool GameController::ClockHeldBy(ClockHold why) const {
+  return (holds_ >> static_cast<unsigned>(why)) & 1u;
+}
+
+void GameController::EndClockHolds() {
+  bool frost = ClockHeldBy(ClockHold::Freeze);
+  if (BoosterManager::isInstanceAlive())
+    for (Booster* b : BoosterManager::instance()->arrBoosters)
+      if (b && wk::RunningRoutineCount(b) > 0) {
+        frost = true;
+        wk::StopAllRoutines(b);
+      }
+  const bool held = isPauseTime;
+  holds_ = 0;
+  isPauseTime = false;
+  if (held || frost) UIGame::instance()->DeActiveFreeze();
 }
 
 bool GameController::CurtainUp() {

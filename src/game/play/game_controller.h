@@ -45,6 +45,14 @@ constexpr std::string_view ToString(StateGame s) {
   return {};
 }
 
+/// Who holds the play clock. Each holder lets go of its own hold only, so the end of one (a
+/// time bonus, the hard-level banner) never cuts another short (a freeze).
+enum class ClockHold : unsigned {
+  Freeze = 0,   ///< the freeze booster, for its seconds of play
+  Bonus = 1,    ///< the add-time animation
+  Warning = 2,  ///< the hard-level banner
+};
+
 /// Tuning read by the boosters; the scene may override either value.
 class ConfigStat : public wk::Singleton<ConfigStat> {
  public:
@@ -68,7 +76,8 @@ class GameController : public wk::Singleton<GameController> {
   StateGame curState = StateGame::PAUSE;
   /// Frame rate asked of the platform at creation.
   int targetFPS = 60;
-  /// Clock held: freeze booster, time-bonus animation, hard-level warning.
+  /// Clock held: freeze booster, time-bonus animation, hard-level warning. True while any of
+  /// them holds it (HoldClock keeps it so); read it, let the holders set it.
   bool isPauseTime = false;
   /// A tutorial pointer is up: clock held, only the pointed-at cat or booster reacts.
   bool isTutorial = false;
@@ -134,6 +143,14 @@ class GameController : public wk::Singleton<GameController> {
   /// The loading curtain is running (sliding in, covering or sliding out).
   static bool CurtainUp();
 
+  // --- clock holds ---
+  /// Takes (on) or lets go of `why`'s hold; isPauseTime follows.
+  void HoldClock(ClockHold why, bool on);
+  bool ClockHeldBy(ClockHold why) const;
+  /// Every hold let go at once, a running freeze stopped and its frost taken away: a level
+  /// start or a win.
+  void EndClockHolds();
+
   // --- flags (plain accessors) ---
   void SetPauseTime(bool v) { isPauseTime = v; }
   bool IsPauseTime() const { return isPauseTime; }
@@ -154,6 +171,8 @@ class GameController : public wk::Singleton<GameController> {
   wk::Routine WarnHardLevel();
 
   wk::RoutineHandle countdown_;
+  /// Bits of ClockHold.
+  unsigned holds_ = 0;
   bool started_ = false;
   int pendingDirectLevel_ = -1;
 };

@@ -12,7 +12,7 @@ namespace whiskers {
 namespace {
 
 void Release() {
-  GameController::instance()->isPauseTime = false;
+  GameController::instance()->HoldClock(ClockHold::Warning, false);
   GameController::instance()->_isHardLevel = false;
 }
 
@@ -45,7 +45,7 @@ PopupWarning* PopupWarning::Create(wk::Node* canvasParent) {
 bool PopupWarning::isShown() const { return root_ && root_->activeInHierarchy(); }
 
 void PopupWarning::Show() {
-  GameController::instance()->isPauseTime = true;
+  GameController::instance()->HoldClock(ClockHold::Warning, true);
   if (!root_ || !mainGroup || !warningText) {
     // Nothing to show: keep the banner's length so the level opens the same way.
     wk::DelayedCall(3.6f, [] { Release(); }, false)->SetLink(this);

@@ -221,6 +221,82 @@ TEST_F(BoosterTest, FreezeCountsTheBegunSecondThenHoldsTheClockForTwentySeconds)
   EXPECT_TRUE(Near(ui->_textTime->color, ui->normal));
 }
 
+// What else holds or lets go of the clock meanwhile: an add-time's bonus, a second freeze, the
+// pause popup, the connectivity popup. The freeze holds for twenty seconds of play, its frost
+// up exactly as long, and lets go once.
+struct FreezeCase {
+  const char* name;
+  float at;             // seconds into the freeze
+  float heldFor;        // seconds of play the clock stays held from the first freeze
+  const char* clockAfter;  // once the hold has ended and one more second is counted
+};
+
+class FreezeTest : public BoosterTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FreezeTest, HoldsForItsSecondsOfPlayWhateverElseHoldsOrLetsGo) {
+  const FreezeCase& c = GetParam();
+  const std::string name = c.name;
+  Give(TypeBooster::FREEZE, 2);
+  Give(TypeBooster::ADDTIME, 1);
+  StartLevel(kPlainLevel);
+  Run(45.5f);
+  ASSERT_EQ(Clock(), "00:15");
+  Press(PathOf(TypeBooster::FREEZE));
+  Run(1.2f);
+  ASSERT_EQ(Clock(), "00:14") << "the second begun before the freeze";
+  Run(c.at - 1.2f);
+  float pausedFor = 0;
+  if (name == "add time") {
+    Press(PathOf(TypeBooster::ADDTIME));
+  } else if (name == "second freeze") {
+    Press(PathOf(TypeBooster::FREEZE));
+  } else if (name == "pause") {
+    Press("UIGame/_btnSetting");
+    pausedFor = 30;
+  } else if (name == "offline") {
+    wk::Platform::SetReachable(false);
+    Press("UIGame/_btnSetting");
+    pausedFor = 30;
+  }
+  // Through the interruption (nothing of the freeze's time passes) and up to just before the
+  // hold is due to end.
+  Run(pausedFor);
+  if (name == "pause") game->ChangeState(StateGame::PLAYING);
+  if (name == "offline") {
+    wk::Platform::SetReachable(true);
+    popups()->PUInternet()->OnClickRetry();
+    ASSERT_TRUE(RunUntil([&] { return game->curState == StateGame::PAUSE; }, 3));
+    pausedFor += 2.5f;  // the retry's checks, with the connectivity popup still up
+    game->ChangeState(StateGame::PLAYING);
+  }
+  const float rest = c.heldFor - c.at - 0.3f;
+  for (int i = 0; i < static_cast<int>(rest / kDt); ++i) {
+    ASSERT_TRUE(game->ClockHeldBy(ClockHold::Freeze)) << i * kDt << " s after the interruption";
+    ASSERT_TRUE(ui->freeze_effect->node()->activeSelf());
+    ASSERT_GT(ui->freeze_effect->color.a, 0.99f) << "the frost stays full while it holds";
+    Frame();
+  }
+  Run(0.8f);  // the offline case lets go 0.3 s later: the popup slides away first
+  EXPECT_FALSE(game->isPauseTime);
+  EXPECT_FALSE(game->ClockHeldBy(ClockHold::Freeze));
+  Run(1);
+  EXPECT_EQ(Clock(), c.clockAfter);
+  EXPECT_FALSE(ui->freeze_effect->node()->activeSelf()) << "faded out with the hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, FreezeTest,
+    ::testing::Values(FreezeCase{"add time", 3, 20, "00:43"},
+                      // Its twenty seconds start afresh; the frost never fades in between.
+                      FreezeCase{"second freeze", 10, 30, "00:13"},
+                      FreezeCase{"pause", 5, 20, "00:13"}, FreezeCase{"offline", 5, 20, "00:13"}),
+    [](const ::testing::TestParamInfo<FreezeCase>& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
 TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
   // With its hold still on, and with the hold already ended by an add-time's bonus.
   for (bool addTimeToo : {false, true}) {
@@ -231,7 +307,7 @@ TEST_F(BoosterTest, ALevelStartEndsARunningFreeze) {
     Press(PathOf(TypeBooster::FREEZE));
     if (addTimeToo) game->AddTimePlay(30);
     Run(2.5f);
-    ASSERT_EQ(game->isPauseTime, !addTimeToo);
+    ASSERT_TRUE(game->isPauseTime);
     ASSERT_TRUE(ui->freeze_effect->node()->activeSelf());
     StartLevel(kPlainLevel);
     EXPECT_FALSE(game->isPauseTime);
