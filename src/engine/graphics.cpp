@@ -568,7 +568,7 @@ TexturePtr SoftDot() {
 }  // namespace
 
 void ParticleEffect::Awake() {
-  rng_.seed(seed ? seed : 1);
+  rng_.Seed(seed ? seed : 1);
   if (playOnAwake) Play();
 }
 
@@ -584,16 +584,15 @@ void ParticleEffect::Stop() {
 }
 
 void ParticleEffect::Emit() {
-  std::uniform_real_distribution<float> u01(0, 1);
   Vec2 origin = node()->position().xy();
   for (int i = 0; i < count; ++i) {
-    float a = (direction + (u01(rng_) - 0.5f) * spread) * kDeg2Rad;
-    float sp = speedMin + (speedMax - speedMin) * u01(rng_);
+    float a = (direction + (rng_.Value() - 0.5f) * spread) * kDeg2Rad;
+    float sp = speedMin + (speedMax - speedMin) * rng_.Value();
     Particle pt;
     pt.pos = origin;
     pt.vel = Vec2{std::cos(a), std::sin(a)} * sp;
-    pt.life = std::max(0.01f, lifetime * (0.75f + 0.25f * u01(rng_)));
-    pt.rot = u01(rng_) * 360;
+    pt.life = std::max(0.01f, lifetime * (0.75f + 0.25f * rng_.Value()));
+    pt.rot = rng_.Value() * 360;
     particles_.push_back(pt);
   }
 }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/random.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -291,7 +291,7 @@ class ParticleEffect : public WorldRenderable {
   std::vector<Particle> particles_;
   bool playing_ = false;
   float sinceEmit_ = 0;
-  std::minstd_rand rng_{1};
+  RandomStream rng_{1};
 };
 
 }  // namespace wk

@@ -101,6 +101,22 @@ TEST(RandomTest, ASeedRepeatsTheSameSequence) {
   EXPECT_NE(draw(), a);
 }
 
+TEST(RandomTest, ASeedGivesTheseNumbersWithEveryStandardLibrary) {
+  // Pinned: a std:: distribution or std::shuffle slipping back in changes them on some platform.
+  RandomStream s(1234);
+  std::vector<int> ints;
+  for (int i = 0; i < 4; ++i) ints.push_back(s.Range(0, 1000));
+  EXPECT_EQ(ints, (std::vector<int>{191, 497, 622, 817}));
+  EXPECT_FLOAT_EQ(s.Value(), 0.43772772f);
+  EXPECT_FLOAT_EQ(s.Value(), 0.612111926f);
+  std::vector<int> order{0, 1, 2, 3, 4, 5, 6, 7};
+  s.Shuffle(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 0, 1, 7, 4, 5, 6}));
+  // The game's own sequence maps the same way.
+  Random::Seed(1234);
+  EXPECT_EQ(Random::Range(0, 1000), 191);
+}
+
 TEST(RandomTest, RangesStayInsideTheirEnds) {
   Random::Seed(7);
   std::set<int> seen;

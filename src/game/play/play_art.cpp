@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "engine/paint.h"
+#include "engine/random.h"
 
 namespace whiskers::play_art {
 
@@ -329,15 +329,15 @@ wk::TexturePtr ClockFrozen() {
     img.FillRoundRect(8, 8, 404, 118, 59,
                       Fill::Linear({210, 8}, Color::RGB(0xeefaff), {210, 126}, Color::RGB(0x9ad8ff)));
     // Rime creeping in from the rim.
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(0, 1);
+    wk::RandomStream rng(7);
+    auto u = [&rng] { return rng.Value(); };
     for (int i = 0; i < 26; ++i) {
       bool top = i % 2 == 0;
-      float x = 40 + u(rng) * 340;
+      float x = 40 + u() * 340;
       float y = top ? 12 : 122;
-      float len = 14 + u(rng) * 18;
+      float len = 14 + u() * 18;
       float dir = top ? 1.0f : -1.0f;
-      Vec2 a{x, y}, b{x + (u(rng) - 0.5f) * 16, y + dir * len};
+      Vec2 a{x, y}, b{x + (u() - 0.5f) * 16, y + dir * len};
       img.StrokePolyline({a, b}, 3, Color(1, 1, 1, 0.9f));
       Vec2 m = Vec2::Lerp(a, b, 0.5f);
       img.StrokePolyline({m, m + Vec2{8, dir * 6}}, 2, Color(1, 1, 1, 0.8f));
@@ -368,8 +368,8 @@ wk::TexturePtr FrostOverlay() {
   return Cached(t, [] {
     const int W = 540, H = 960;
     Image32 img(W, H);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> u(0, 1);
+    wk::RandomStream rng(11);
+    auto u = [&rng] { return rng.Value(); };
     // Low-frequency noise so the frost band is uneven, like rime on glass.
     auto noise = [](float x, float y) {
       return 0.5f + 0.25f * std::sin(x * 0.045f + std::sin(y * 0.03f) * 2.1f) +
@@ -404,11 +404,11 @@ wk::TexturePtr FrostOverlay() {
         branch(b, ang + 1.0f, sub, w * 0.7f, depth - 1);
         branch(b, ang - 1.0f, sub, w * 0.7f, depth - 1);
       }
-      branch(q, ang + (u(rng) - 0.5f) * 0.6f, len * 0.6f, w * 0.8f, depth - 1);
+      branch(q, ang + (u() - 0.5f) * 0.6f, len * 0.6f, w * 0.8f, depth - 1);
     };
     for (int i = 0; i < 46; ++i) {
       int side = i % 4;
-      float s = u(rng);
+      float s = u();
       Vec2 p;
       float ang;
       switch (side) {
@@ -417,15 +417,15 @@ wk::TexturePtr FrostOverlay() {
         case 2: p = {0, s * H}; ang = 0; break;
         default: p = {static_cast<float>(W), s * H}; ang = wk::kPi; break;
       }
-      ang += (u(rng) - 0.5f) * 1.1f;
-      branch(p, ang, 46 + u(rng) * 50, 3.2f, 2);
+      ang += (u() - 0.5f) * 1.1f;
+      branch(p, ang, 46 + u() * 50, 3.2f, 2);
     }
     // Sparkles.
     for (int i = 0; i < 70; ++i) {
-      float e = u(rng);
-      Vec2 p = i % 2 ? Vec2{u(rng) * W, e < 0.5f ? e * 160 : H - (e - 0.5f) * 160}
-                     : Vec2{e < 0.5f ? e * 160 : W - (e - 0.5f) * 160, u(rng) * H};
-      img.FillPolygon(Star(p, 5 + u(rng) * 5, 1.3f, 4, 45 * (i % 2)), Color(1, 1, 1, 0.9f));
+      float e = u();
+      Vec2 p = i % 2 ? Vec2{u() * W, e < 0.5f ? e * 160 : H - (e - 0.5f) * 160}
+                     : Vec2{e < 0.5f ? e * 160 : W - (e - 0.5f) * 160, u() * H};
+      img.FillPolygon(Star(p, 5 + u() * 5, 1.3f, 4, 45 * (i % 2)), Color(1, 1, 1, 0.9f));
     }
     return img;
   });
