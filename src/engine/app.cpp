@@ -16,6 +16,7 @@
 #include "engine/renderer.h"
 #include "engine/store.h"
 #include "engine/time.h"
+#include "engine/window_memory.h"
 
 namespace wk {
 
@@ -144,9 +145,11 @@ void PollEvents() {
       continue;
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8) Platform::ToggleReachable();
+    if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::OnEvent(e, r->window());
     Input::HandleSdlEvent(e);
   }
   DeliverLifecycleNews();
+  if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::Tick(r->window());
 }
 
 template <class Fn>
@@ -178,11 +181,20 @@ bool App::Init(const AppOptions& opts) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   bool headless = opts.headless;
   if (!headless) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
-        !Renderer::InitWindow(opts.windowW, opts.windowH, opts.title)) {
+    bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (up) {
+      const bool sized = opts.windowW > 0 && opts.windowH > 0;
+      const WindowRect at = sized ? WindowRect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW, opts.windowH}
+                                  : WindowMemory::StartRect();
+      up = Renderer::InitWindow(at.x, at.y, at.w, at.h, opts.title);
+      if (up && !sized) WindowMemory::Settle(at, !WindowMemory::Saved());
+    }
+    if (!up) {
       DeviceLog::Info(std::string("App: no display (") + SDL_GetError() + "), running headless");
       if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
       headless = true;
+    } else if (opts.windowW > 0 && opts.windowH > 0) {
+      DeviceLog::Info(WindowMemory::Describe(Renderer::Get()->window()));
     }
   }
   if (headless) {
@@ -196,6 +208,7 @@ bool App::Init(const AppOptions& opts) {
       DeviceLog::Error(std::string("App: no renderer: ") + SDL_GetError());
       return false;
     }
+    DeviceLog::Info("App: headless, renderer software, canvas 1080 x 1920");
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     DeviceLog::Info(std::string("App: no audio device (") + SDL_GetError() + ")");
@@ -312,6 +325,7 @@ void App::Shutdown() {
   AppState& s = A();
   SDL_SetEventFilter(nullptr, nullptr);
   FrameStats::Close();
+  if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::Remember(r->window());
   Renderer::Shutdown();
   Font::Shutdown();
   if (TTF_WasInit()) TTF_Quit();

@@ -13,7 +13,9 @@ struct AppOptions {
   float dt = 1 / 60.f;
   /// Frames to run before Run returns; -1 runs until quit.
   int frames = -1;
-  int windowW = 540, windowH = 960;
+  /// The window's client size; 0 x 0 opens the player's last window, or the first time one
+  /// that fits the display (see window_placement.h).
+  int windowW = 0, windowH = 0;
   /// Headless frames are not drawn unless this is set (nobody sees them; Screenshot draws on
   /// demand), which keeps long headless runs fast.
   bool drawHeadless = false;

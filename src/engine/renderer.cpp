@@ -57,11 +57,11 @@ Renderer::~Renderer() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool Renderer::InitWindow(int w, int h, const std::string& title) {
+bool Renderer::InitWindow(int x, int y, int w, int h, const std::string& title) {
   Shutdown();
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  SDL_Window* win = SDL_CreateWindow(title.c_str(), x, y, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win) return false;
   SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

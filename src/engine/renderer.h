@@ -16,8 +16,9 @@ class Renderer {
   /// The renderer in use, or nullptr before Init / after Shutdown.
   static Renderer* Get();
 
-  /// Opens a resizable window of windowW x windowH pixels; false if there is no display.
-  static bool InitWindow(int windowW, int windowH, const std::string& title);
+  /// Opens a resizable window with its client area at `x`, `y` (SDL_WINDOWPOS_CENTERED allowed)
+  /// of `windowW` x `windowH` pixels; false if there is no display.
+  static bool InitWindow(int x, int y, int windowW, int windowH, const std::string& title);
   /// A software renderer on an off-screen 1080 x 1920 surface.
   static bool InitHeadless();
   static void Shutdown();
