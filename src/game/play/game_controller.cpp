@@ -126,6 +126,12 @@ void GameController::GameWin() {
                                            PreData::ID_User(), true);
   CheckIncrementLevel();
   curState = StateGame::WIN;
+  // The clock keeps the time of the win: no second begun before it is taken off, no flashing.
+  wk::StopRoutine(countdown_);
+  if (isWarning) {
+    isWarning = false;
+    UIGame::instance()->WarningEffect(false);
+  }
   PopupController::instance()->ShowPopupWin();
   SoundManager::instance()->PlaySoundByType(TypeSound::WIN);
   // A freeze left running would tint the clock behind the win popup when its time was up.

@@ -239,6 +239,27 @@ TEST_F(GameControllerTest, TheLastCatLeavingWinsTheLevel) {
   EXPECT_EQ(PreData::CurLevel(), kPlainLevel + 1);
 }
 
+TEST_F(GameControllerTest, WonWithASecondLeftTheClockKeepsTheTimeOfTheWinAndStopsFlashing) {
+  StartLevel(kPlainLevel);
+  game->SetTimePlay(2);
+  Run(1.5f);  // one second taken, the warning on, the next second begun
+  ASSERT_EQ(Clock(), "00:01");
+  ASSERT_TRUE(game->isWarning);
+  game->GameWin();
+  Run(3);
+  EXPECT_EQ(Clock(), "00:01");
+  EXPECT_FLOAT_EQ(game->GetCurTime(), 1);
+  EXPECT_FALSE(game->isWarning);
+  EXPECT_FALSE(Near(ui->_textTime->color, ui->warning));
+  EXPECT_FALSE(ui->_warning->node()->activeInHierarchy());
+  EXPECT_FALSE(wk::DeviceLog::Contains("Countdown finished!"));
+
+  // The next level's clock runs as ever.
+  StartLevel(kPlainLevel);
+  Run(1.5f);
+  EXPECT_EQ(Clock(), "00:59");
+}
+
 TEST_F(GameControllerTest, PlayerIdIsMadeOnceFromDigitsZeroToEightAndKept) {
   const std::string id = game->_idUser;
   ASSERT_EQ(id.size(), 9u);
