@@ -15,6 +15,7 @@
 #include "game/play/ui_game.h"
 #include "game/progress/level_end_popups.h"
 #include "game/progress/pre_data.h"
+#include "game/progress/reward_popups.h"
 #include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/popup_setting.h"
@@ -71,6 +72,7 @@ void BuildScreens(const GameSetup& setup) {
   // The banner under the popups: a pause opened while it plays must cover it.
   popups->popupWarning = PopupWarning::Create(canvas);
   popups->popupSetting = PopupSetting::Create(canvas);
+  BuildRewardPopups(canvas);
   BuildLevelEndPopups(canvas);
   popups->popupStory = PopupStory::Create(canvas);
 

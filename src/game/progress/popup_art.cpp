@@ -1,9 +1,11 @@
 #include "game/progress/popup_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/paint.h"
+#include "game/play/play_art.h"
 
 namespace whiskers::art {
 namespace {
@@ -37,6 +39,60 @@ void Heart(Image32& im, Vec2 c, float a) {
   HeartShape(im, c, a, Fill::Radial({c.x - a * 0.4f, c.y - a * 0.45f}, a * 1.5f, Color::RGB(0xFF8A94),
                                     Color::RGB(0xF2434F)));
   im.FillEllipse({c.x - a * 0.45f, c.y - a * 0.38f}, {a * 0.16f, a * 0.1f}, Color{1, 1, 1, 0.6f});
+}
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Lift(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+// Draws `src` resampled (bilinear) into the rectangle x, y, w, h of `dst`, over what is there.
+void DrawTexture(Image32& dst, const wk::Texture& src, float x, float y, float w, float h) {
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + h));
+  for (int py = y0; py < y1; ++py)
+    for (int px = x0; px < x1; ++px) {
+      const float sx = (static_cast<float>(px) + 0.5f - x) * static_cast<float>(src.width()) / w - 0.5f;
+      const float sy = (static_cast<float>(py) + 0.5f - y) * static_cast<float>(src.height()) / h - 0.5f;
+      const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+      const float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy);
+      // Premultiplied while mixing, so clear texels do not darken the edges.
+      float acc[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const Color c = src.PixelAt(ix + (k & 1), iy + (k >> 1));
+        const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+        acc[0] += c.r * c.a * wgt;
+        acc[1] += c.g * c.a * wgt;
+        acc[2] += c.b * c.a * wgt;
+        acc[3] += c.a * wgt;
+      }
+      if (acc[3] < 1e-4f) continue;
+      const Color under = dst.Get(px, py);
+      const float a = acc[3], outA = a + under.a * (1 - a);
+      if (outA <= 0) continue;
+      auto mix = [&](float s, float d) { return (s + d * under.a * (1 - a)) / outA; };
+      dst.Set(px, py, Color(mix(acc[0], under.r), mix(acc[1], under.g), mix(acc[2], under.b), outA));
+    }
+}
+
+void Coin(Image32& im, Vec2 c, float r) {
+  im.FillEllipse({c.x, c.y + r * 0.16f}, {r, r * 0.78f}, Color::RGB(0xB87A0C));
+  im.FillEllipse(c, {r, r * 0.78f}, Fill::Radial({c.x - r * 0.3f, c.y - r * 0.3f}, r * 1.3f,
+                                                Color::RGB(0xFFE680), Color::RGB(0xF4AE1A)));
+  im.FillEllipse(c, {r * 0.74f, r * 0.56f}, Color::RGB(0xE89C10));
+  im.FillEllipse({c.x, c.y - r * 0.04f}, {r * 0.66f, r * 0.5f}, Color::RGB(0xFFCF3E));
+  im.FillRoundRect(c.x - r * 0.1f, c.y - r * 0.36f, r * 0.2f, r * 0.64f, r * 0.1f, Color::RGB(0xFFF3B8));
+}
+
+// A coin lying flat, seen from the side: the rim of a stack.
+void CoinEdge(Image32& im, Vec2 c, float r) {
+  im.FillEllipse({c.x, c.y + r * 0.12f}, {r, r * 0.32f}, Color::RGB(0xB87A0C));
+  im.FillEllipse(c, {r, r * 0.32f}, Fill::Linear({c.x - r, c.y}, Color::RGB(0xFFD659), {c.x + r, c.y},
+                                                Color::RGB(0xE2960E)));
+}
+
+void Tick(Image32& im, Vec2 c, float s, float width, Color col) {
+  im.StrokePolyline({{c.x - s * 0.5f, c.y + s * 0.02f}, {c.x - s * 0.12f, c.y + s * 0.38f},
+                     {c.x + s * 0.55f, c.y - s * 0.36f}},
+                    width, col);
 }
 
 }  // namespace
@@ -253,6 +309,199 @@ wk::TexturePtr CatFace(bool happy) {
     }
     tex = im.ToTexture();
   }
+  return tex;
+}
+
+wk::TexturePtr DailySlot(bool today) {
+  static wk::TexturePtr plain, gold;
+  auto& tex = today ? gold : plain;
+  if (!tex) {
+    Image32 im(240, 300);
+    if (today) {
+      im.FillRoundRect(6, 14, 228, 280, 36, Color::RGB(0xC9781A));
+      im.FillRoundRect(6, 6, 228, 280, 36, Fill::Linear({0, 6}, Color::RGB(0xFFE889), {0, 286}, Color::RGB(0xFFB33C)));
+      im.FillRoundRect(20, 20, 200, 252, 26, Fill::Radial({120, 130}, 170, Color::RGB(0xFFFBE0), Color::RGB(0xFFD45E)));
+      im.FillRoundRect(30, 26, 180, 30, 15, Color{1, 1, 1, 0.45f});
+    } else {
+      im.FillRoundRect(6, 14, 228, 280, 36, Color::RGB(0xD2B48E));
+      im.FillRoundRect(6, 6, 228, 280, 36, Color::RGB(0xEBD3B0));
+      im.FillRoundRect(18, 18, 204, 256, 26, Fill::Linear({0, 18}, Color::RGB(0xFFFDF7), {0, 274}, Color::RGB(0xF6E7D1)));
+    }
+    tex = im.ToTexture();
+  }
+  return tex;
+}
+
+wk::TexturePtr DailySlotWide(bool today) {
+  static wk::TexturePtr plain, gold;
+  auto& tex = today ? gold : plain;
+  if (!tex) {
+    Image32 im(760, 250);
+    if (today) {
+      im.FillRoundRect(6, 14, 748, 230, 40, Color::RGB(0xC9781A));
+      im.FillRoundRect(6, 6, 748, 230, 40, Fill::Linear({0, 6}, Color::RGB(0xFFE889), {0, 236}, Color::RGB(0xFFB33C)));
+      im.FillRoundRect(20, 20, 720, 202, 30, Fill::Radial({380, 120}, 420, Color::RGB(0xFFFBE0), Color::RGB(0xFFD45E)));
+      im.FillRoundRect(40, 26, 680, 30, 15, Color{1, 1, 1, 0.45f});
+    } else {
+      // The week's big gift stands out even before its day: a lilac card with gold trim.
+      im.FillRoundRect(6, 14, 748, 230, 40, Color::RGB(0x9C7AC9));
+      im.FillRoundRect(6, 6, 748, 230, 40, Color::RGB(0xF2C84B));
+      im.FillRoundRect(18, 18, 724, 206, 30, Fill::Linear({0, 18}, Color::RGB(0xF6EEFF), {0, 224}, Color::RGB(0xE3D3F7)));
+    }
+    tex = im.ToTexture();
+  }
+  return tex;
+}
+
+wk::TexturePtr ReceivedMark() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(140, 140);
+    im.FillCircle({70, 76}, 62, Color::RGB(0x2E8F3B));
+    im.FillCircle({70, 70}, 62, Fill::Linear({0, 8}, Color::RGB(0x8CE89A), {0, 132}, Color::RGB(0x3DBA4E)));
+    im.FillRing({70, 70}, 62, 6, Color::White());
+    Tick(im, {70, 72}, 64, 17, Color::White());
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr CoinPile(int size) {
+  static wk::TexturePtr piles[3];
+  const int k = std::clamp(size, 1, 3) - 1;
+  if (!piles[k]) {
+    Image32 im(240, 240);
+    im.FillEllipse({120, 214}, {96, 18}, Color{0, 0, 0, 0.16f});
+    if (k == 0) {
+      Coin(im, {88, 150}, 52);
+      Coin(im, {150, 128}, 60);
+    } else if (k == 1) {
+      for (int i = 0; i < 5; ++i) CoinEdge(im, {86, 196 - 16.f * i}, 50);
+      Coin(im, {86, 104}, 50);
+      for (int i = 0; i < 3; ++i) CoinEdge(im, {166, 200 - 16.f * i}, 44);
+      Coin(im, {166, 140}, 44);
+    } else {
+      const Vec2 heap[] = {{60, 186}, {120, 192}, {180, 186}, {90, 158}, {150, 158}, {120, 128}, {70, 128}, {170, 124}, {120, 92}};
+      for (Vec2 p : heap) Coin(im, p, 44);
+      // Sparkles on a heap of coins.
+      for (Vec2 p : {Vec2{48, 70}, Vec2{196, 64}}) {
+        im.FillPolygon({{p.x, p.y - 18}, {p.x + 5, p.y - 5}, {p.x + 18, p.y}, {p.x + 5, p.y + 5},
+                        {p.x, p.y + 18}, {p.x - 5, p.y + 5}, {p.x - 18, p.y}, {p.x - 5, p.y - 5}},
+                       Color::RGB(0xFFF6C4));
+      }
+    }
+    piles[k] = im.ToTexture();
+  }
+  return piles[k];
+}
+
+wk::TexturePtr FreeLives() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(240, 240);
+    Heart(im, {114, 116}, 128);
+    std::vector<Vec2> inf;
+    for (int i = 0; i <= 48; ++i) {
+      const float a = static_cast<float>(i) / 48 * 2 * wk::kPi;
+      const float d = 1 + std::sin(a) * std::sin(a);
+      inf.push_back({114 + 46 * std::cos(a) / d, 104 + 46 * std::sin(a) * std::cos(a) / d});
+    }
+    im.StrokePolyline(inf, 13, Color::White());
+    // A small clock: the lives are free for a while.
+    const Vec2 c{188, 182};
+    im.FillCircle({c.x, c.y + 4}, 40, Color::RGB(0x2C6FB8));
+    im.FillCircle(c, 40, Fill::Linear({0, c.y - 40}, Color::RGB(0x7CC4FF), {0, c.y + 40}, Color::RGB(0x3E8EE0)));
+    im.FillCircle(c, 29, Color::White());
+    im.StrokePolyline({c, {c.x, c.y - 20}}, 7, Color::RGB(0x35506E));
+    im.StrokePolyline({c, {c.x + 15, c.y + 6}}, 7, Color::RGB(0x35506E));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr BoosterGift(TypeBooster type) {
+  static wk::TexturePtr slots[4];
+  auto& tex = slots[static_cast<int>(type) & 3];
+  if (!tex) {
+    Image32 im(240, 240);
+    im.FillEllipse({120, 222}, {80, 14}, Color{0, 0, 0, 0.16f});
+    DrawTexture(im, *play_art::ClaimIcon(type), 10, 4, 220, 220);
+    tex = im.ToTexture();
+  }
+  return tex;
+}
+
+wk::TexturePtr ComboGift() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(240, 240);
+    im.FillEllipse({120, 222}, {104, 14}, Color{0, 0, 0, 0.16f});
+    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::SHRINK), 0, 96, 120, 120);
+    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::FREEZE), 120, 96, 120, 120);
+    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::MAGIC), 52, 10, 136, 136);
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr WoolBallBig() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(360, 360);
+    const Vec2 c{180, 184};
+    const float r = 150;
+    const Color yarn = Color::RGB(0xE48AD8), deep = Color::RGB(0xA94FA3);
+    im.FillCircle({c.x, c.y + 8}, r, deep);
+    im.FillCircle(c, r, Fill::Radial({c.x - 50, c.y - 60}, r * 1.6f, Color::RGB(0xFFC8F4), yarn));
+    // Strands wound in three directions, kept inside the ball.
+    Image32 strands(360, 360);
+    for (int dir = 0; dir < 3; ++dir) {
+      const float rot = static_cast<float>(dir) * 60 * wk::kPi / 180 + 0.3f;
+      const Vec2 u{std::cos(rot), std::sin(rot)}, v{-u.y, u.x};
+      for (int k = -6; k <= 6; ++k) {
+        const float off = static_cast<float>(k) * 22;
+        std::vector<Vec2> pts;
+        for (int i = 0; i <= 24; ++i) {
+          const float t = -1 + static_cast<float>(i) / 12;
+          const float half = std::sqrt(std::max(0.0f, r * r - off * off));
+          const float bow = (1 - t * t) * 18;
+          pts.push_back(c + u * (t * half) + v * (off + bow));
+        }
+        strands.StrokePolyline(pts, 5, Shade(yarn, 0.72f).WithAlpha(dir == 0 ? 0.8f : 0.55f));
+        strands.StrokePolyline(pts, 1.6f, Lift(yarn, 0.5f).WithAlpha(0.5f));
+      }
+    }
+    // Keep the strands on the ball only.
+    Image32 outside(360, 360, Color::White());
+    outside.FillCircle(c, r - 4, Color::White(), wk::BlendMode::Erase);
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 360; ++x)
+        if (outside.Get(x, y).a > 0.5f) strands.Set(x, y, Color::Clear());
+    im.Draw(strands, 0, 0);
+    im.FillEllipse({c.x - 56, c.y - 70}, {40, 24}, Color{1, 1, 1, 0.35f});
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr YarnEnd() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(120, 170);
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= 24; ++i) {
+      const float t = static_cast<float>(i) / 24;
+      pts.push_back({60 + 34 * std::sin(t * 2.4f * wk::kPi) * (1 - t * 0.4f), 165 - t * 150});
+    }
+    im.StrokePolyline(pts, 12, Color::RGB(0xA94FA3));
+    im.StrokePolyline(pts, 7, Color::RGB(0xE48AD8));
+    return im.ToTexture();
+  }();
+  return tex;
+}
+
+wk::TexturePtr Sparkle() {
+  static wk::TexturePtr tex = [] {
+    Image32 im(64, 64);
+    im.FillCircle({32, 32}, 18, Fill::Radial({32, 32}, 18, Color{1, 1, 1, 0.7f}, Color{1, 1, 1, 0}));
+    im.FillPolygon({{32, 2}, {37, 27}, {62, 32}, {37, 37}, {32, 62}, {27, 37}, {2, 32}, {27, 27}}, Color::White());
+    return im.ToTexture();
+  }();
   return tex;
 }
 

@@ -147,6 +147,8 @@ std::optional<LocalDateTime> PreData::TimeGetReward() {
 void PreData::TimeGetReward(LocalDateTime local) {
   Store().SetString("TimeGetReward", FormatTextDate(local));
 }
+bool PreData::HasTimeGetReward() { return Store().HasKey("TimeGetReward"); }
+std::string PreData::TimeGetRewardText() { return Store().GetString("TimeGetReward", ""); }
 int PreData::RewardDay() { return GetInt("RewardDay", 0); }
 void PreData::RewardDay(int value) { SetInt("RewardDay", value); }
 int PreData::DayClaimed() { return GetInt("DayClaimed", 0); }

@@ -76,6 +76,9 @@ class PreData {
   /// or unreadable.
   static std::optional<LocalDateTime> TimeGetReward();
   static void TimeGetReward(LocalDateTime local);
+  /// "TimeGetReward" is stored (readable or not), and its text as stored ("" when absent).
+  static bool HasTimeGetReward();
+  static std::string TimeGetRewardText();
   /// "RewardDay". Default 0.
   static int RewardDay();
   static void RewardDay(int value);

@@ -10,11 +10,14 @@
 #include "game/play/ui_game.h"
 #include "game/screens/loading.h"
 #include "game/progress/popup_add_energy.h"
+#include "game/progress/popup_booster.h"
+#include "game/progress/popup_daily.h"
 #include "game/progress/popup_lose.h"
 #include "game/progress/popup_out_of_energy.h"
 #include "game/progress/popup_pause.h"
 #include "game/progress/popup_time_up.h"
 #include "game/progress/popup_win.h"
+#include "game/progress/popup_wool.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_setting.h"
 #include "game/screens/popup_story.h"
@@ -41,13 +44,6 @@ void CollectDrawOrder(wk::Node* n, std::vector<wk::Node*>& out) {
 void Toggle(Popup* p, bool isShow) {
   if (isShow) p->Show();
   else p->Hide();
-}
-
-// Without the popup nobody would ever set PLAYING again: play resumes as if the player declined.
-void ResumeWithoutPopup() {
-  if (!GameController::isInstanceAlive()) return;
-  GameController* gc = GameController::instance();
-  if (gc->curState == StateGame::PAUSE) gc->ChangeState(StateGame::PLAYING);
 }
 
 }  // namespace
@@ -87,25 +83,20 @@ void PopupController::ShowPopupSetting(bool isShow) {
 }
 
 void PopupController::ShowPopupBooster(TypeBooster type) {
+  if (!Ask("ShowPopupBooster(" + std::string(ToString(type)) + ")", popupBooster != nullptr)) return;
   UIManager::instance()->ShowCoinUnder(true);
-  if (!Ask("ShowPopupBooster(" + std::string(ToString(type)) + ")", popupBooster != nullptr)) {
-    UIManager::instance()->ShowCoinUnder(false);
-    ResumeWithoutPopup();
-    return;
-  }
-  if (loadBoosterClicked) loadBoosterClicked(type);
+  popupBooster->LoadBoosterClicked(type);
   popupBooster->Show();
 }
 
 void PopupController::ShowPopupWool() {
   if (Ask("ShowPopupWool", popupWool != nullptr)) popupWool->Show();
-  else ResumeWithoutPopup();
 }
 
 void PopupController::ShowPopupDaily() {
+  if (!Ask("ShowPopupDaily", popupDaily != nullptr)) return;
   UIManager::instance()->ShowCoinUnder(true);
-  if (Ask("ShowPopupDaily", popupDaily != nullptr)) popupDaily->Show();
-  else UIManager::instance()->ShowCoinUnder(false);
+  popupDaily->Show();
 }
 
 void PopupController::ShowPopupStory() {

@@ -17,6 +17,8 @@ namespace whiskers {
 
 class Popup;
 class PopupAddEnergy;
+class PopupBooster;
+class PopupDaily;
 class PopupInternet;
 class PopupLose;
 class PopupOutOfEnergy;
@@ -27,22 +29,20 @@ class PopupStory;
 class PopupTimeUp;
 class PopupWarning;
 class PopupWin;
+class PopupWool;
 
 class PopupController : public wk::Singleton<PopupController> {
  public:
   // --- scene: one reference per popup (null while that popup is not built) ---
   wk::Ref<PopupSetting> popupSetting;
-  /// The daily calendar.
-  wk::Ref<Popup> popupDaily;
-  /// The booster offer; `loadBoosterClicked` fills it for a booster before it shows.
-  wk::Ref<Popup> popupBooster;
-  std::function<void(TypeBooster)> loadBoosterClicked;
+  wk::Ref<PopupDaily> popupDaily;
+  wk::Ref<PopupBooster> popupBooster;
   wk::Ref<PopupTimeUp> popupTimeUp;
   wk::Ref<PopupPause> popupPause;
   wk::Ref<PopupLose> popupLose;
   wk::Ref<PopupWin> popupWin;
   /// The wool box (its Show is its own).
-  wk::Ref<Popup> popupWool;
+  wk::Ref<PopupWool> popupWool;
   wk::Ref<PopupStory> popupStory;
   wk::Ref<PopupOutOfEnergy> popupOutOfEnergy;
   wk::Ref<PopupAddEnergy> popupAddEnergy;

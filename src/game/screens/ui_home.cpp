@@ -1,12 +1,12 @@
 #include "game/screens/ui_home.h"
 
-#include <chrono>
 #include <string>
 
 #include "engine/log.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "game/play/game_controller.h"
+#include "game/progress/popup_daily.h"
 #include "game/progress/pre_data.h"
 #include "game/progress/timer.h"
 #include "game/screens/home_scene.h"
@@ -132,31 +132,9 @@ void UIHome::UpdateTextLevel() {
   if (_textLevel) _textLevel->text = "Level " + std::to_string(PreData::CurLevel() + 1);
 }
 
-std::optional<int> UIHome::CompareClaimDate() {
-  const auto last = PreData::TimeGetReward();
-  if (!last) return std::nullopt;
-  const auto today = std::chrono::floor<std::chrono::days>(LocalNow());
-  const auto lastDay = std::chrono::floor<std::chrono::days>(*last);
-  return today > lastDay ? 1 : (today == lastDay ? 0 : -1);
-}
+void UIHome::ResetReward() { DailyRules::ResetWeek(); }
 
-void UIHome::ResetReward() {
-  const auto cmp = CompareClaimDate();
-  if (cmp && *cmp != 0 && PreData::DayClaimed() == 7) {
-    PreData::RewardDay(0);
-    PreData::DayClaimed(0);
-  }
-}
-
-bool UIHome::HasClaimedToday() {
-  const auto last = PreData::TimeGetReward();
-  if (!last) return false;
-  const int cmp = *CompareClaimDate();
-  wk::DeviceLog::Info("result: " + std::to_string(cmp));
-  wk::DeviceLog::Info("CurDate" + FormatTextDate(LocalNow()));
-  wk::DeviceLog::Info("LastDate" + FormatTextDate(*last));
-  return cmp == 0;
-}
+bool UIHome::HasClaimedToday() { return DailyRules::HasClaimedToday(); }
 
 void UIHome::CheckClaimed() {
   ResetReward();

@@ -2,8 +2,6 @@
 // reward button with its badge while today's gift is unclaimed, and the settings button. Every
 // button goes through the connectivity gate.
 #pragma once
-#include <optional>
-
 #include "engine/singleton.h"
 
 namespace wk {
@@ -57,10 +55,6 @@ class UIHome : public wk::Singleton<UIHome> {
   void OnClickPlay();
   void OnClickSetting();
   void OnClickDailyReward();
-
-  /// Today's calendar date against the last claim's: 1 later, 0 the same, -1 earlier; nullopt
-  /// when there is no readable claim.
-  static std::optional<int> CompareClaimDate();
 
  private:
   void Bind();

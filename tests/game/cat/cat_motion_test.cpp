@@ -305,8 +305,6 @@ TEST_F(CatMotion, WoolPausesPlayOpensTheBoxAndTheCatGoesOn) {
   Lay({"W1> O ."});
   Worm* w = Cat(0, 0);
   PopupController::instance()->ClearRequests();
-  // A bare box: without one, play would resume at once.
-  PopupController::instance()->popupWool = wk::World::Get().CreateNode("PopupWool")->AddComponent<Popup>();
   w->pathGenerator->CatStartMove();
   EXPECT_EQ(game->curState, StateGame::PAUSE);
   EXPECT_EQ(PopupController::instance()->CountRequests("ShowPopupWool"), 1);

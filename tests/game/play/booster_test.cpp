@@ -115,8 +115,6 @@ TEST_F(BoosterTest, LastTurnSpentShowsTheAddSign) {
 TEST_F(BoosterTest, NoTurnsPausesAndOpensTheOfferInsteadOfTheEffect) {
   Give(TypeBooster::MAGIC, 0);
   StartLevel(kPlainLevel);
-  // A bare offer popup: without one, play would resume at once.
-  popups()->popupBooster = wk::World::Get().CreateNode("PopupBooster")->AddComponent<Popup>();
   const int colourBefore = board->prevRandom;
   Press(PathOf(TypeBooster::MAGIC));
   EXPECT_EQ(game->curState, StateGame::PAUSE);
