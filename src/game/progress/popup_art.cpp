@@ -449,22 +449,23 @@ wk::TexturePtr WoolBallBig() {
     const Color yarn = Color::RGB(0xE48AD8), deep = Color::RGB(0xA94FA3);
     im.FillCircle({c.x, c.y + 8}, r, deep);
     im.FillCircle(c, r, Fill::Radial({c.x - 50, c.y - 60}, r * 1.6f, Color::RGB(0xFFC8F4), yarn));
-    // Strands wound in three directions, kept inside the ball.
+    // Strands wound round the ball: each wrap is half a great circle seen at a tilt, drawn as
+    // a few neighbouring threads.
     Image32 strands(360, 360);
-    for (int dir = 0; dir < 3; ++dir) {
-      const float rot = static_cast<float>(dir) * 60 * wk::kPi / 180 + 0.3f;
+    const float turns[] = {10, 52, 97, 131, 166, 203, 241, 284, 322};
+    const float tilts[] = {0.35f, 0.7f, 0.5f, 0.85f, 0.3f, 0.62f, 0.45f, 0.78f, 0.55f};
+    for (int k = 0; k < 9; ++k) {
+      const float rot = turns[k] * wk::kPi / 180;
       const Vec2 u{std::cos(rot), std::sin(rot)}, v{-u.y, u.x};
-      for (int k = -6; k <= 6; ++k) {
-        const float off = static_cast<float>(k) * 22;
+      for (int thread = -2; thread <= 2; ++thread) {
+        const float minor = r * tilts[k] + static_cast<float>(thread) * 7;
         std::vector<Vec2> pts;
-        for (int i = 0; i <= 24; ++i) {
-          const float t = -1 + static_cast<float>(i) / 12;
-          const float half = std::sqrt(std::max(0.0f, r * r - off * off));
-          const float bow = (1 - t * t) * 18;
-          pts.push_back(c + u * (t * half) + v * (off + bow));
+        for (int i = 0; i <= 32; ++i) {
+          const float th = wk::kPi * static_cast<float>(i) / 32;
+          pts.push_back(c + u * ((r - 6) * std::cos(th)) + v * (minor * std::sin(th)));
         }
-        strands.StrokePolyline(pts, 5, Shade(yarn, 0.72f).WithAlpha(dir == 0 ? 0.8f : 0.55f));
-        strands.StrokePolyline(pts, 1.6f, Lift(yarn, 0.5f).WithAlpha(0.5f));
+        strands.StrokePolyline(pts, 3.2f, Shade(yarn, 0.74f).WithAlpha(0.85f));
+        strands.StrokePolyline(pts, 1.2f, Lift(yarn, 0.55f).WithAlpha(0.6f));
       }
     }
     // Keep the strands on the ball only.

@@ -41,32 +41,32 @@ void AddOneTurn(TypeBooster type) {
 
 PopupBooster* PopupBooster::Create(wk::Node* canvas) {
   auto* p = MakePopupNode<PopupBooster>(canvas);
-  wk::Node* panel = p->BuildFrame({860, 1060}, "ADDTIME");
+  wk::Node* panel = p->BuildFrame({860, 960}, "ADDTIME");
   p->textTitle = p->titleText;
-  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {385, 470}, 130, ui::colors::kRed,
+  p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {385, 420}, 130, ui::colors::kRed,
                                    "PopupBooster/btnClose");
   p->_iconAddTime = play_art::ClaimIcon(TypeBooster::ADDTIME);
   p->_iconShrink = play_art::ClaimIcon(TypeBooster::SHRINK);
   p->_iconMagic = play_art::ClaimIcon(TypeBooster::MAGIC);
   p->_iconFrozen = play_art::ClaimIcon(TypeBooster::FREEZE);
-  p->iconBooster = ui::MakeImage(panel, "iconBooster", {0, 190}, {320, 320}, p->_iconAddTime);
+  p->iconBooster = ui::MakeImage(panel, "iconBooster", {0, 150}, {320, 320}, p->_iconAddTime);
   wk::Image* one = ui::MakeImage(p->iconBooster->node(), "plusOne", {120, -110}, {110, 110}, play_art::Badge());
   wk::Text* oneText = ui::MakeText(one->node(), "text", "+1", {0, 3}, {110, 110}, 52);
   ui::Outline(oneText, wk::Color::RGB(0x8E1420), 3);
-  p->textContent = ui::MakeText(panel, "textContent", p->_tutAddTime, {0, -50}, {760, 130}, 54, ui::colors::kInk);
+  p->textContent = ui::MakeText(panel, "textContent", p->_tutAddTime, {0, -80}, {640, 130}, 54, ui::colors::kInk);
 
   p->buyActive = ui::ButtonTexture(ui::colors::kGreen);
   p->buyDeActive = ui::ButtonTexture(ui::colors::kGrey);
-  p->btnBuy = ui::MakeButton(panel, "btnBuy", "", {-185, -250}, {320, 128}, ui::colors::kGreen,
+  p->btnBuy = ui::MakeButton(panel, "btnBuy", "", {-185, -255}, {320, 128}, ui::colors::kGreen,
                              "PopupBooster/btnBuy");
   p->uiBtnBuy = p->btnBuy->node()->GetComponent<wk::Image>();
   ui::MakeImage(p->btnBuy->node(), "coin", {-86, 8}, {76, 76}, ui::CoinTexture());
   p->textPrice = ui::MakeText(p->btnBuy->node(), "textPrice", "80", {34, 10}, {180, 100}, 62);
   ui::Outline(p->textPrice, wk::Color::RGB(0x2E5E34), 4);
-  p->btnWatchAds = ui::MakeButton(panel, "btnWatchAds", "     Free", {185, -250}, {320, 128}, ui::colors::kOrange,
+  p->btnWatchAds = ui::MakeButton(panel, "btnWatchAds", "     Free", {185, -255}, {320, 128}, ui::colors::kOrange,
                                   "PopupBooster/btnWatchAds", 58);
   ui::MakeImage(p->btnWatchAds->node(), "ad", {-92, 8}, {96, 72}, art::AdIcon());
-  p->hintCoins_ = ui::MakeText(panel, "hintCoins", "Not enough coins", {-185, -360}, {340, 60}, 38,
+  p->hintCoins_ = ui::MakeText(panel, "hintCoins", "Not enough coins", {-185, -362}, {420, 56}, 36,
                                ui::colors::kRed);
   p->hintCoins_->node()->SetActive(false);
   wk::UiPaths::Register("PopupBooster/textTitle", p->textTitle->node());

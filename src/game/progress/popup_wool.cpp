@@ -31,7 +31,7 @@ namespace whiskers {
 namespace {
 
 constexpr float kTwoPi = 2 * wk::kPi;
-constexpr wk::Vec2 kBallPos{0, 170};
+constexpr wk::Vec2 kBallPos{0, 290};
 constexpr float kBallSize = 340;
 
 // The ball's pictures posed from its skeleton: the ball itself, its loose yarn end, a shadow, and
@@ -127,12 +127,12 @@ PopupWool* PopupWool::Create(wk::Node* canvas, std::vector<Reward> gifts, std::v
   p->rewards = std::move(gifts);
   if (!weights.empty()) p->probabilities = std::move(weights);
   wk::Node* panel = p->BuildFrame({880, 1100}, "Lucky Wool!");
-  ui::MakeText(panel, "message", "Open the wool ball\nfor a surprise gift!", {0, -140}, {760, 150}, 50,
+  ui::MakeText(panel, "message", "Open the wool ball\nfor a surprise gift!", {0, -110}, {760, 150}, 50,
                ui::colors::kInk);
-  p->btnOpen = ui::MakeButton(panel, "btnOpen", "    Open", {0, -320}, {540, 160}, ui::colors::kGreen,
+  p->btnOpen = ui::MakeButton(panel, "btnOpen", "    Open", {0, -280}, {540, 160}, ui::colors::kGreen,
                               "PopupWool/btnOpen", 66);
   ui::MakeImage(p->btnOpen->node(), "ad", {-150, 8}, {110, 82}, art::AdIcon());
-  p->btnNoThanks = ui::MakeButton(panel, "btnNoThanks", "No, thanks", {0, -470}, {360, 110},
+  p->btnNoThanks = ui::MakeButton(panel, "btnNoThanks", "No, thanks", {0, -420}, {360, 110},
                                   ui::colors::kGrey, "PopupWool/btnNoThanks", 46);
 
   // The ball and what comes out of it stand outside the panel's group: the panel fades away

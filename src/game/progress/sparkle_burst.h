@@ -21,7 +21,7 @@ class SparkleBurst : public wk::Component {
   /// Canvas units per second.
   float speedMin = 380, speedMax = 900;
   float gravity = 900;
-  float sizeMin = 34, sizeMax = 76;
+  float sizeMin = 50, sizeMax = 110;
   std::vector<wk::Color> colors;
 
   /// Makes the burst under parent at pos, with its sparkle images, stopped.
