@@ -114,8 +114,8 @@ DailyReward* DailyReward::Create(wk::Node* parent, int index, wk::Vec2 pos, cons
   const wk::Color ink = ui::colors::kInk;
   if (wide) {
     slot->icon = ui::MakeImage(n, "icon", {-230, 4}, {210, 210}, gift.sprite);
-    slot->textDay = Label(n, "textDay", day, {140, 58}, {420, 80}, 64, ink, {}, 0);
-    slot->textQuantity = Label(n, "textQuantity", Caption(gift), {140, -34}, {420, 100}, 84,
+    slot->textDay = Label(n, "textDay", day, {100, 58}, {420, 80}, 64, ink, {}, 0);
+    slot->textQuantity = Label(n, "textQuantity", Caption(gift), {100, -34}, {420, 100}, 84,
                                wk::Color::RGB(0xFFD54A), wk::Color::RGB(0x9A5A0C), 5);
   } else {
     slot->textDay = Label(n, "textDay", day, {0, 112}, {220, 60}, 46, ink, {}, 0);
@@ -125,9 +125,10 @@ DailyReward* DailyReward::Create(wk::Node* parent, int index, wk::Vec2 pos, cons
   }
   // Claimed: the card washed out under a green seal.
   slot->_received = ui::MakeRect(n, "_received", {0, 0}, size);
-  ui::MakeImage(slot->_received, "veil", {0, 0}, size, slot->_normal, wk::Color{1, 1, 1, 0.62f});
-  ui::MakeImage(slot->_received, "mark", wide ? wk::Vec2{250, 0} : wk::Vec2{0, 14},
-                wide ? wk::Vec2{160, 160} : wk::Vec2{130, 130}, art::ReceivedMark());
+  ui::MakeImage(slot->_received, "veil", {0, 0}, size, slot->_normal, wk::Color{1, 1, 1, 0.55f});
+  // The seal on the gift's corner, so the gift stays recognisable under it.
+  ui::MakeImage(slot->_received, "mark", wide ? wk::Vec2{310, -10} : wk::Vec2{54, -20},
+                wide ? wk::Vec2{150, 150} : wk::Vec2{104, 104}, art::ReceivedMark());
   slot->_received->SetActive(false);
   // Today: a green "Claim!" tag hanging from the card's lower edge.
   slot->tagToday = ui::MakeImage(n, "tagToday", {0, -size.y / 2 - 10}, {170, 66},
@@ -235,7 +236,7 @@ PopupDaily* PopupDaily::Create(wk::Node* canvas, const std::vector<Reward>& gift
   wk::Node* panel = p->BuildFrame({960, 1320}, "Daily Reward");
   p->btnClose = ui::MakeIconButton(panel, "btnClose", ui::CloseIcon(), {420, 590}, 130, ui::colors::kRed,
                                    "PopupDaily/btnClose");
-  p->hint_ = Label(panel, "hint", "", {0, 520}, {760, 70}, 44, ui::colors::kInk, {}, 0);
+  p->hint_ = Label(panel, "hint", "", {0, 520}, {860, 70}, 42, ui::colors::kInk, {}, 0);
   wk::Node* days = ui::MakeRect(panel, "dates", {0, 0}, {960, 1320});
   for (int i = 0; i < kDays; ++i) {
     Reward gift = i < static_cast<int>(gifts.size()) ? gifts[static_cast<size_t>(i)] : Reward{};
