@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "game/board/board_controller.h"
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
@@ -20,7 +21,11 @@ namespace {
 // After every way out: the counter back among the screen's layers, and play goes on.
 void BackToPlay() {
   if (UIManager::isInstanceAlive()) UIManager::instance()->ShowCoinUnder(false);
-  if (GameController::isInstanceAlive()) GameController::instance()->ChangeState(StateGame::PLAYING);
+  if (!GameController::isInstanceAlive()) return;
+  GameController* gc = GameController::instance();
+  gc->ChangeState(StateGame::PLAYING);
+  // A cat already running off may have been the last one while the offer held the level.
+  if (BoardController::isInstanceAlive() && BoardController::instance()->countWorm == 0) gc->GameWin();
 }
 
 // The tapped booster, or the bar's button of that type when none was tapped (a scripted open).

@@ -8,6 +8,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
+#include "game/board/board_controller.h"
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
@@ -117,7 +118,12 @@ wk::SkeletonAnimation* MakeWoolBall(wk::Node* parent) {
 }
 
 void Resume() {
-  if (GameController::isInstanceAlive()) GameController::instance()->ChangeState(StateGame::PLAYING);
+  if (!GameController::isInstanceAlive()) return;
+  GameController* gc = GameController::instance();
+  gc->ChangeState(StateGame::PLAYING);
+  // The cat walks on over the wool while the box holds the level; if it was the last one and has
+  // left the board meanwhile, its win could not count until now.
+  if (BoardController::isInstanceAlive() && BoardController::instance()->countWorm == 0) gc->GameWin();
 }
 
 }  // namespace

@@ -123,6 +123,20 @@ TEST_F(BoosterOfferTest, TheAdsFreezeTurnComesOnlyOnceThePopupHasGone) {
   EXPECT_EQ(PreData::PriceFrozen(), 80) << "the ad costs nothing";
 }
 
+TEST_F(BoosterOfferTest, TheLastCatLeavingWhileTheOfferIsUpWinsWhenItCloses) {
+  PinOneRowLevels({"W1", "NONE", "NONE", "NONE", "NONE", "NONE"});
+  PlayLevel(1);
+  CatAt(0)->OnMouseDown();
+  Run(0.1f);
+  ASSERT_EQ(BoardController::instance()->countWorm, 1) << "still on its way";
+  TapEmpty(TypeBooster::FREEZE);
+  ASSERT_TRUE(RunUntil([] { return BoardController::instance()->countWorm == 0; }, 5));
+  EXPECT_EQ(game()->curState, StateGame::PAUSE);
+  ASSERT_TRUE(Press("PopupBooster/btnClose"));
+  ASSERT_TRUE(RunUntilHidden(offer()));
+  EXPECT_EQ(game()->curState, StateGame::WIN);
+}
+
 TEST_F(BoosterOfferTest, ReopeningLeavesOneHandlerPerButtonAndTheBackKeyCloses) {
   TapEmpty(TypeBooster::SHRINK);
   std::vector<int> first;

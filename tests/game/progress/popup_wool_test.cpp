@@ -171,6 +171,20 @@ TEST_F(WoolTest, ASecondCatOnWoolGetsItsOwnBoxAfterTheFirst) {
   EXPECT_EQ(game()->curState, StateGame::PLAYING);
 }
 
+TEST_F(WoolTest, TheLastCatLeavingWhileTheBoxIsUpWinsWhenItCloses) {
+  PinOneRowLevels({"W1", "WOOL", "NONE", "NONE"});
+  PlayLevel(1);
+  Worm* cat = CatAt(0);
+  ASSERT_NE(cat, nullptr);
+  cat->OnMouseDown();
+  ASSERT_TRUE(RunUntilShown(wool()));
+  ASSERT_TRUE(RunUntil([] { return BoardController::instance()->countWorm == 0; }, 5)) << "it walks on and off";
+  EXPECT_EQ(game()->curState, StateGame::PAUSE);
+  ASSERT_TRUE(Press("PopupWool/btnNoThanks"));
+  ASSERT_TRUE(RunUntilHidden(wool()));
+  EXPECT_EQ(game()->curState, StateGame::WIN);
+}
+
 TEST_F(WoolTest, ReopeningLeavesOneHandlerPerButtonAndTheBackKeyDeclines) {
   CatOnWool();
   const int open = wool()->btnOpen->onClick.listenerCount();

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "../screens/screens_fixture.h"
+#include "game/board/board_controller.h"
+#include "game/board/level_data.h"
+#include "game/cat/worm.h"
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/progress/collect_coin.h"
@@ -30,6 +33,21 @@ class RewardFixture : public ScreensFixture {
     ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING && !curtain()->isLoading; }, 6));
     Run(0.1f);
   }
+  /// Pins a file of three levels that are one row of `cells` each ("W1" heads right).
+  void PinOneRowLevels(const std::vector<std::string>& cells) {
+    Data d;
+    for (int i = 0; i < 3; ++i) {
+      LevelData l;
+      l.id = i + 1;
+      l.time = 60;
+      l.RowSize = 1;
+      l.ColSize = static_cast<int>(cells.size());
+      for (const std::string& c : cells) l.arrayData.push_back({c, c[0] == 'W' ? 1 : 0});
+      d.data.push_back(l);
+    }
+    ASSERT_TRUE(BoardController::instance()->PinLevelFile(DataToJson(d), "one-row levels"));
+  }
+  Worm* CatAt(int col) const { return dynamic_cast<Worm*>(BoardController::instance()->GetCell(0, col)); }
   /// Runs until `p` has finished hiding.
   bool RunUntilHidden(const Popup* p, float limit = 6) {
     return RunUntil([&] { return !p->node()->activeSelf(); }, limit);

@@ -78,7 +78,6 @@ TEST_F(LeaveGameTest, NothingChangesWhereNoLevelIsBeingPlayed) {
       {"booster offer holds the level",
        [this] {
          StartLevel(3);
-         popups()->popupBooster = wk::World::Get().CreateNode("PopupBooster")->AddComponent<Popup>();
          game()->GamePause();
          popups()->ShowPopupBooster(TypeBooster::ADDTIME);
        },
