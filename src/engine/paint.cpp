@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/graphics.h"
@@ -97,17 +98,32 @@ inline void Image32::BlendAt(float* p, Color c, float coverage, BlendMode m) {
 }
 
 template <class Cov>
-void Image32::Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov) {
+void Image32::Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov, Rect inner) {
   int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
   int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
   int ix1 = std::min(w_ - 1, static_cast<int>(std::ceil(x1)) + 1);
   int iy1 = std::min(h_ - 1, static_cast<int>(std::ceil(y1)) + 1);
-  for (int y = iy0; y <= iy1; ++y)
-    for (int x = ix0; x <= ix1; ++x) {
-      Vec2 p{x + 0.5f, y + 0.5f};
-      float c = cov(p);
-      if (c > 0) BlendAt(&px_[(static_cast<size_t>(y) * w_ + x) * 4], f.At(p), std::min(c, 1.f), m);
+  // Pixel centres inside `inner` are wholly covered: their coverage is 1 without measuring.
+  const float inX0 = inner.x - inner.w / 2, inX1 = inner.x + inner.w / 2;
+  const float inY0 = inner.y - inner.h / 2, inY1 = inner.y + inner.h / 2;
+  for (int y = iy0; y <= iy1; ++y) {
+    float* row = &px_[static_cast<size_t>(y) * w_ * 4];
+    const float py = y + 0.5f;
+    int fx0 = ix1 + 1, fx1 = ix1;  // the fully covered run of this row (empty by default)
+    if (inner.w > 0 && inner.h > 0 && py >= inY0 && py <= inY1) {
+      fx0 = std::max(ix0, static_cast<int>(std::ceil(inX0 - 0.5f)));
+      fx1 = std::min(ix1, static_cast<int>(std::floor(inX1 - 0.5f)));
     }
+    for (int x = ix0; x <= ix1; ++x) {
+      Vec2 p{x + 0.5f, py};
+      if (x >= fx0 && x <= fx1) {
+        BlendAt(row + static_cast<size_t>(x) * 4, f.At(p), 1, m);
+        continue;
+      }
+      float c = cov(p);
+      if (c > 0) BlendAt(row + static_cast<size_t>(x) * 4, f.At(p), std::min(c, 1.f), m);
+    }
+  }
 }
 
 namespace {
@@ -159,8 +175,10 @@ void Bounds(const std::vector<Vec2>& pts, float pad, float& x0, float& y0, float
 }  // namespace
 
 void Image32::FillCircle(Vec2 c, float r, const Fill& f, BlendMode m) {
+  // Within (r - 0.52) of the centre a pixel is whole: a square inside that circle needs no root.
+  const float in = std::max(0.f, (r - 0.52f) * 0.7071f - 0.01f);
   Paint(c.x - r, c.y - r, c.x + r, c.y + r, f, m,
-        [&](Vec2 p) { return Coverage(Vec2::Distance(p, c) - r); });
+        [&](Vec2 p) { return Coverage(Vec2::Distance(p, c) - r); }, {c.x, c.y, 2 * in, 2 * in});
 }
 
 void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
@@ -179,12 +197,15 @@ void Image32::FillRoundRect(float x, float y, float w, float h, float radius, co
   float hx = w * 0.5f, hy = h * 0.5f;
   float r = std::clamp(radius, 0.f, std::min(hx, hy));
   Vec2 c{x + hx, y + hy};
+  // Half a pixel (and a hair) inside the straight edges and the corners' arcs, pixels are whole.
+  const float inset = std::max(r, 0.5f) + 0.02f;
+  const float ex = std::max(0.f, hx - inset), ey = std::max(0.f, hy - inset);
   Paint(x, y, x + w, y + h, f, m, [&](Vec2 p) {
     Vec2 q{std::abs(p.x - c.x) - (hx - r), std::abs(p.y - c.y) - (hy - r)};
     Vec2 qo{std::max(q.x, 0.f), std::max(q.y, 0.f)};
     float d = qo.Magnitude() + std::min(std::max(q.x, q.y), 0.f) - r;
     return Coverage(d);
-  });
+  }, {c.x, c.y, 2 * ex, 2 * ey});
 }
 
 void Image32::FillPolygon(const std::vector<Vec2>& pts, const Fill& f, BlendMode m) {
@@ -255,8 +276,14 @@ void Image32::FillRing(Vec2 c, float outer, float width, const Fill& f, BlendMod
 }
 
 void Image32::FillAll(const Fill& f) {
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) Blend(x, y, f.At({x + 0.5f, y + 0.5f}), 1, BlendMode::Over);
+  // A solid fill or a gradient straight down has one colour per row.
+  const bool perRow = f.kind == Fill::Kind::Solid || (f.kind == Fill::Kind::Linear && f.p1.x == f.p0.x);
+  for (int y = 0; y < h_; ++y) {
+    float* row = &px_[static_cast<size_t>(y) * w_ * 4];
+    const Color rowColour = perRow ? f.At({0.5f, y + 0.5f}) : Color();
+    for (int x = 0; x < w_; ++x)
+      BlendAt(row + static_cast<size_t>(x) * 4, perRow ? rowColour : f.At({x + 0.5f, y + 0.5f}), 1, BlendMode::Over);
+  }
 }
 
 void Image32::Draw(const Image32& src, int ox, int oy, Color tint) {
@@ -381,17 +408,20 @@ std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(w_) * h_ * 4);
   // Rounds halves up, as lround does for these non-negative values, without the library call.
   auto to8 = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f); };
+  bool anyClear = false;
   for (size_t i = 0; i < px_.size(); i += 4) {
     const float* p = &px_[i];
     uint8_t* d = &rgba[i];
     if (p[3] <= 1e-7f) {
       d[0] = d[1] = d[2] = d[3] = 0;
+      anyClear = true;
       continue;
     }
     d[0] = to8(p[0] / p[3]);
     d[1] = to8(p[1] / p[3]);
     d[2] = to8(p[2] / p[3]);
     d[3] = to8(p[3]);
+    anyClear |= d[3] == 0;
   }
   // Bilinear filtering mixes transparent texels' colour into the edges: give them the colour of
   // their painted neighbours so edges do not darken. The first pass reads only painted texels,
@@ -400,22 +430,33 @@ std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
   // finds them, so wide clear areas cost a few byte operations per texel.
   const size_t count = static_cast<size_t>(w_) * h_;
   std::vector<uint8_t> src, counts(count), across(count), near(count);
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < (anyClear ? 2 : 0); ++pass) {
     if (pass > 0) src = rgba;
     const std::vector<uint8_t>& from = pass > 0 ? src : rgba;
+    // Straight loops, so the compiler can do many texels at once.
+    const uint8_t colourMask = pass > 0 ? 0xFF : 0;
     for (size_t i = 0; i < count; ++i) {
-      const uint8_t* s = &from[i * 4];
-      counts[i] = s[3] != 0 || (pass > 0 && (s[0] | s[1] | s[2]));
+      const uint8_t* t = &from[i * 4];
+      counts[i] = (t[3] | ((t[0] | t[1] | t[2]) & colourMask)) != 0;
     }
     for (int y = 0; y < h_; ++y) {
       const uint8_t* c = &counts[static_cast<size_t>(y) * w_];
       uint8_t* o = &across[static_cast<size_t>(y) * w_];
-      for (int x = 0; x < w_; ++x) o[x] = c[x] | (x > 0 ? c[x - 1] : 0) | (x + 1 < w_ ? c[x + 1] : 0);
+      if (w_ == 1) {
+        o[0] = c[0];
+        continue;
+      }
+      o[0] = c[0] | c[1];
+      for (int x = 1; x + 1 < w_; ++x) o[x] = c[x - 1] | c[x] | c[x + 1];
+      o[w_ - 1] = c[w_ - 2] | c[w_ - 1];
     }
     for (int y = 0; y < h_; ++y) {
       const size_t row = static_cast<size_t>(y) * w_;
-      for (int x = 0; x < w_; ++x)
-        near[row + x] = across[row + x] | (y > 0 ? across[row - w_ + x] : 0) | (y + 1 < h_ ? across[row + w_ + x] : 0);
+      const uint8_t* mid = &across[row];
+      const uint8_t* up = y > 0 ? &across[row - w_] : mid;
+      const uint8_t* down = y + 1 < h_ ? &across[row + w_] : mid;
+      uint8_t* o = &near[row];
+      for (int x = 0; x < w_; ++x) o[x] = up[x] | mid[x] | down[x];
     }
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {

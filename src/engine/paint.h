@@ -80,8 +80,9 @@ class Image32 {
 
  private:
   // Coverage callback: covered fraction (0..1) of the pixel centred at p.
+  // Pixels whose centre lies inside `inner` (centre and size) are known to be wholly covered.
   template <class Cov>
-  void Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov);
+  void Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov, Rect inner = {});
   void Blend(int x, int y, Color c, float coverage, BlendMode m);
   static void BlendAt(float* p, Color c, float coverage, BlendMode m);
   int w_ = 0, h_ = 0;

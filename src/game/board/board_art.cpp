@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/graphics.h"
 #include "engine/paint.h"
@@ -42,13 +44,22 @@ std::shared_ptr<wk::Texture> MakeBoardTileTexture() {
   return tex;
 }
 
-std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
+namespace {
+// The frame is painted once for a board of kFrameCells x kFrameCells; every size keeps its
+// kFrameBorder pixels on each side (corners, rims, shadow) and stretches what lies between.
+constexpr int kFrameCells = 4;
+constexpr float kFrameBorder = 48;
+
+struct PaintedFrame {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Paints the frame of a rows x cols board at `scale` of kBoardPixelsPerCell.
+Image32 PaintFrame(int rows, int cols, float scale) {
   constexpr float px = kBoardPixelsPerCell;
   const float m = kFrameMargin * px;
   const int w = static_cast<int>(cols * px + 2 * m), h = static_cast<int>(rows * px + 2 * m);
-  // Painted at a quarter of the board's resolution above a size where the rim would still look
-  // sharp: big boards would otherwise cost megabytes for a soft rounded edge.
-  const float scale = std::max(w, h) > 512 ? 512.0f / static_cast<float>(std::max(w, h)) : 1.0f;
   const int W = std::max(8, static_cast<int>(w * scale)), H = std::max(8, static_cast<int>(h * scale));
   const float s = scale, pad = 10 * s;
   Image32 img(W + static_cast<int>(2 * pad), H + static_cast<int>(2 * pad));
@@ -61,7 +72,72 @@ std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
   // background meet, a pixel the rasteriser leaves open then reads as the seam, not as a rim.
   img.FillRoundRect(pad + m * s, pad + m * s, cols * px * s, rows * px * s, 0, TileSeam());
   img.AddShadow({0, 8 * s}, 8 * s, Color(0.15f, 0.08f, 0.04f, 0.45f));
-  auto tex = img.ToTexture(px * s);
+  return img;
+}
+
+PaintedFrame& Painted() {
+  static PaintedFrame frame;
+  return frame;
+}
+
+// Source coordinate for a target one along one axis: borders scaled, the middle stretched.
+float SourceAt(float t, float targetLen, float sourceLen, float scale) {
+  const float bt = kFrameBorder * scale;
+  if (t <= bt) return t / scale;
+  if (t >= targetLen - bt) return sourceLen - (targetLen - t) / scale;
+  const float mid = targetLen - 2 * bt;
+  return kFrameBorder + (t - bt) * (sourceLen - 2 * kFrameBorder) / std::max(mid, 1e-3f);
+}
+}  // namespace
+
+void PaintBoardFrame() {
+  PaintedFrame& f = Painted();
+  if (!f.rgba.empty()) return;
+  auto tex = PaintFrame(kFrameCells, kFrameCells, 1).ToTexture();
+  f.w = tex->width();
+  f.h = tex->height();
+  f.rgba = tex->pixels();
+}
+
+std::shared_ptr<wk::Texture> MakeBoardFrameTexture(int rows, int cols) {
+  constexpr float px = kBoardPixelsPerCell;
+  const float m = kFrameMargin * px;
+  const int w = static_cast<int>(cols * px + 2 * m), h = static_cast<int>(rows * px + 2 * m);
+  // Cut at a quarter of the board's resolution above a size where the rim would still look
+  // sharp: big boards would otherwise cost megabytes for a soft rounded edge.
+  const float scale = std::max(w, h) > 512 ? 512.0f / static_cast<float>(std::max(w, h)) : 1.0f;
+  const int W = std::max(8, static_cast<int>(w * scale)), H = std::max(8, static_cast<int>(h * scale));
+  const int pad = static_cast<int>(10 * scale);
+  const int TW = W + 2 * pad, TH = H + 2 * pad;
+  PaintBoardFrame();
+  const PaintedFrame& f = Painted();
+  std::vector<uint8_t> out(static_cast<size_t>(TW) * TH * 4);
+  // Bilinear samples of the painted frame (its transparent texels already carry edge colour).
+  auto texel = [&](int x, int y) {
+    x = std::clamp(x, 0, f.w - 1);
+    y = std::clamp(y, 0, f.h - 1);
+    return &f.rgba[(static_cast<size_t>(y) * f.w + x) * 4];
+  };
+  std::vector<float> sxs(static_cast<size_t>(TW));
+  for (int x = 0; x < TW; ++x) sxs[static_cast<size_t>(x)] = SourceAt(x + 0.5f, static_cast<float>(TW), static_cast<float>(f.w), scale) - 0.5f;
+  for (int y = 0; y < TH; ++y) {
+    const float sy = SourceAt(y + 0.5f, static_cast<float>(TH), static_cast<float>(f.h), scale) - 0.5f;
+    const int y0 = static_cast<int>(std::floor(sy));
+    const float fy = sy - static_cast<float>(y0);
+    for (int x = 0; x < TW; ++x) {
+      const float sx = sxs[static_cast<size_t>(x)];
+      const int x0 = static_cast<int>(std::floor(sx));
+      const float fx = sx - static_cast<float>(x0);
+      const uint8_t *a = texel(x0, y0), *b = texel(x0 + 1, y0), *c = texel(x0, y0 + 1), *d = texel(x0 + 1, y0 + 1);
+      uint8_t* o = &out[(static_cast<size_t>(y) * TW + x) * 4];
+      for (int k = 0; k < 4; ++k) {
+        const float top = a[k] + (b[k] - a[k]) * fx, bottom = c[k] + (d[k] - c[k]) * fx;
+        o[k] = static_cast<uint8_t>(std::clamp(top + (bottom - top) * fy + 0.5f, 0.f, 255.f));
+      }
+    }
+  }
+  auto tex = wk::Texture::FromRGBA(TW, TH, std::move(out));
+  tex->pixelsPerUnit = px * scale;
   tex->name = "BoardFrame";
   return tex;
 }

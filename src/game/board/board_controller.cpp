@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
+#include "engine/warmup.h"
 #include "game/board/board_art.h"
 #include "game/board/crab.h"
 #include "game/board/fruit.h"
@@ -33,11 +34,26 @@ int BuiltInCount() {
   return count;
 }
 
-/// Frame pictures by board size; boards repeat sizes, so each is painted once per run.
+// The frame of the board size in play; another size is cut when it comes (the last one is let
+// go, so a long play keeps one frame, whatever sizes it met).
 std::shared_ptr<wk::Texture> FrameFor(int rows, int cols) {
-  static std::map<std::pair<int, int>, std::shared_ptr<wk::Texture>> cache;
-  auto& tex = cache[{rows, cols}];
-  if (!tex) tex = MakeBoardFrameTexture(rows, cols);
+  static std::pair<int, int> size{0, 0};
+  static std::shared_ptr<wk::Texture> tex;
+  if (!tex || size != std::pair{rows, cols}) {
+    tex.reset();
+    tex = MakeBoardFrameTexture(rows, cols);
+    size = {rows, cols};
+  }
+  return tex;
+}
+
+// The board's other pictures, painted once for every board size.
+const std::shared_ptr<wk::Texture>& TileTexture() {
+  static const std::shared_ptr<wk::Texture> tex = MakeBoardTileTexture();
+  return tex;
+}
+const std::shared_ptr<wk::Texture>& HaloTexture() {
+  static const std::shared_ptr<wk::Texture> tex = MakeSpecialFruitHalo();
   return tex;
 }
 
@@ -68,6 +84,12 @@ BoardController::BoardController()
 
 BoardController::~BoardController() = default;
 
+void BoardController::QueueArt() {
+  wk::Warmup::Add([] { PaintBoardFrame(); });
+  wk::Warmup::Add([] { TileTexture(); });
+  wk::Warmup::Add([] { HaloTexture(); });
+}
+
 BoardController* BoardController::Create(wk::Node* parent) {
   wk::Node* n = parent ? parent->CreateChild("BoardController") : wk::World::Get().CreateNode("BoardController");
 
@@ -79,7 +101,7 @@ BoardController* BoardController::Create(wk::Node* parent) {
   wk::Node* bgNode = n->CreateChild("BGTiles");
   bgNode->localScale = {2, 2};
   auto* bg = bgNode->AddComponent<wk::Sprite>();
-  bg->sprite = MakeBoardTileTexture();
+  bg->sprite = TileTexture();
   bg->drawMode = wk::SpriteDrawMode::Tiled;
   bg->sortingOrder = -10;
   wk::Node* mask = n->CreateChild("Mask");
@@ -356,7 +378,7 @@ void BoardController::InitAFruit(TypeCell kind, int id, std::shared_ptr<wk::Text
     // A special fruit wears a halo under its picture, so it hides when the fruit is eaten.
     wk::Node* halo = picture->Find("Halo");
     if (kind == TypeCell::FRUITSPECIAL && !halo) {
-      static const std::shared_ptr<wk::Texture> haloTex = MakeSpecialFruitHalo();
+      const std::shared_ptr<wk::Texture>& haloTex = HaloTexture();
       halo = picture->CreateChild("Halo");
       auto* s = halo->AddComponent<wk::Sprite>();
       s->sprite = haloTex;

@@ -102,6 +102,8 @@ class BoardController : public wk::Singleton<BoardController> {
   /// cats' parent, the magic effect, and the two pools. Chooses the level file (LoadDataRemote).
   /// The board is kept alive across loads of "Main" and chooses the level file again after each.
   static BoardController* Create(wk::Node* parent = nullptr);
+  /// Queues the painting of the board's own pictures (wk::Warmup).
+  static void QueueArt();
 
   /// Registers the single board, then chooses the level file (LoadDataRemote).
   void Awake() override;

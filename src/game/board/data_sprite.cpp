@@ -4,10 +4,13 @@
 // grapes, peach, fish, cookie), so colour-blind players can still tell fruit apart.
 #include "game/board/data_sprite.h"
 
+#include <array>
+
 #include <cmath>
 
 #include "engine/graphics.h"
 #include "engine/paint.h"
+#include "engine/warmup.h"
 
 namespace whiskers {
 
@@ -360,14 +363,49 @@ DataSpriteSO::Tex DataSpriteSO::FruitOf(int id) const {
   return id >= 1 && id <= static_cast<int>(listFruit.size()) ? listFruit[static_cast<size_t>(id - 1)] : nullptr;
 }
 
+namespace {
+// The pictures by slot: the null icon, then fruit, cat and special cat of each colour, then
+// wool, bone, arrow, special fruit and crab. Painted one by one ahead of Build when queued.
+constexpr int kSlots = 1 + 3 * 9 + 5;
+DataSpriteSO::Tex PaintSlot(int k) {
+  static std::array<DataSpriteSO::Tex, kSlots> slots;
+  auto& t = slots[static_cast<size_t>(k)];
+  if (t) return t;
+  if (k == 0) {
+    t = ToTex(PaintNullIcon(), "spriteNull");
+  } else if (k <= 27) {
+    const int id = (k - 1) / 3 + 1;
+    const std::string n = std::to_string(id);
+    switch ((k - 1) % 3) {
+      case 0: t = ToTex(PaintFruitOfColour(id), ("fruit" + n).c_str()); break;
+      case 1: t = ToTex(PaintCatIcon(id, false), ("worm" + n).c_str()); break;
+      default: t = ToTex(PaintCatIcon(id, true), ("worm" + n + "_Special").c_str()); break;
+    }
+  } else {
+    switch (k - 28) {
+      case 0: t = ToTex(PaintWool(), "Wool"); break;
+      case 1: t = ToTex(PaintBone(), "Bone"); break;
+      case 2: t = ToTex(PaintArrow(), "Arrow"); break;
+      case 3: t = ToTex(PaintSpecialFruit(), "FruitSpecial"); break;
+      default: t = ToTex(PaintCrabIcon(), "Crab"); break;
+    }
+  }
+  return t;
+}
+}  // namespace
+
+void DataSpriteSO::QueueArt() {
+  for (int k = 0; k < kSlots; ++k) wk::Warmup::Add([k] { PaintSlot(k); });
+  wk::Warmup::Add([] { Shared(); });
+}
+
 std::shared_ptr<DataSpriteSO> DataSpriteSO::Build() {
   auto so = std::make_shared<DataSpriteSO>();
-  so->spriteNull = ToTex(PaintNullIcon(), "spriteNull");
+  so->spriteNull = PaintSlot(0);
   for (int id = 1; id <= 9; ++id) {
-    const std::string n = std::to_string(id);
-    so->listFruit.push_back(ToTex(PaintFruitOfColour(id), ("fruit" + n).c_str()));
-    so->listWormNormal.push_back(ToTex(PaintCatIcon(id, false), ("worm" + n).c_str()));
-    so->listWormSpecial.push_back(ToTex(PaintCatIcon(id, true), ("worm" + n + "_Special").c_str()));
+    so->listFruit.push_back(PaintSlot(3 * (id - 1) + 1));
+    so->listWormNormal.push_back(PaintSlot(3 * (id - 1) + 2));
+    so->listWormSpecial.push_back(PaintSlot(3 * (id - 1) + 3));
   }
   Tex* fruits[9] = {&so->fruit1, &so->fruit2, &so->fruit3, &so->fruit4, &so->fruit5,
                     &so->fruit6, &so->fruit7, &so->fruit8, &so->fruit9};
@@ -381,11 +419,11 @@ std::shared_ptr<DataSpriteSO> DataSpriteSO::Build() {
     *worms[k] = so->listWormNormal[k];
     *specials[k] = so->listWormSpecial[k];
   }
-  so->Wool = ToTex(PaintWool(), "Wool");
-  so->Bone = ToTex(PaintBone(), "Bone");
-  so->Arrow = ToTex(PaintArrow(), "Arrow");
-  so->FruitSpecial = ToTex(PaintSpecialFruit(), "FruitSpecial");
-  so->Crab = ToTex(PaintCrabIcon(), "Crab");
+  so->Wool = PaintSlot(28);
+  so->Bone = PaintSlot(29);
+  so->Arrow = PaintSlot(30);
+  so->FruitSpecial = PaintSlot(31);
+  so->Crab = PaintSlot(32);
   return so;
 }
 

@@ -45,6 +45,8 @@ struct DataSpriteSO {
   static std::shared_ptr<DataSpriteSO> Build();
   /// The catalogue shared by the board and the editor, painted on first use.
   static std::shared_ptr<const DataSpriteSO> Shared();
+  /// Queues the painting of every picture, one job each, and then Shared (wk::Warmup).
+  static void QueueArt();
 };
 
 }  // namespace whiskers

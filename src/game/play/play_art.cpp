@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/paint.h"
 #include "engine/random.h"
+#include "engine/warmup.h"
 
 namespace whiskers::play_art {
 
@@ -363,13 +365,26 @@ wk::TexturePtr IcePiece() {
   });
 }
 
-wk::TexturePtr FrostOverlay() {
-  static wk::TexturePtr t;
-  return Cached(t, [] {
-    const int W = 540, H = 960;
-    Image32 img(W, H);
-    wk::RandomStream rng(11);
-    auto u = [&rng] { return rng.Value(); };
+namespace {
+// The frost is the biggest picture to paint, so it is painted in steps (the rime, the crystals
+// in two halves, the sparkles), one warm-up job each; the texture is made at the end.
+class FrostPainter {
+ public:
+  static constexpr int W = 540, H = 960, kSteps = 4;
+  bool done() const { return step_ >= kSteps; }
+  Image32& picture() { return img_; }
+  void Step() {
+    switch (step_++) {
+      case 0: Rime(); break;
+      case 1: Crystals(0, 23); break;
+      case 2: Crystals(23, 46); break;
+      case 3: Sparkles(); break;
+      default: break;
+    }
+  }
+
+ private:
+  void Rime() {
     // Low-frequency noise so the frost band is uneven, like rime on glass.
     auto noise = [](float x, float y) {
       return 0.5f + 0.25f * std::sin(x * 0.045f + std::sin(y * 0.03f) * 2.1f) +
@@ -389,26 +404,27 @@ wk::TexturePtr FrostOverlay() {
         if (a <= 0.002f) continue;
         a *= 0.86f;
         Color c = Color::Lerp(Color::RGB(0xbfe9ff), Color::RGB(0xf4fcff), a);
-        img.Set(x, y, c.WithAlpha(a));
+        img_.Set(x, y, c.WithAlpha(a));
       }
-    // Fern-like crystals growing inward from the edges.
-    std::function<void(Vec2, float, float, float, int)> branch = [&](Vec2 p, float ang, float len,
-                                                                     float w, int depth) {
-      Vec2 q = p + Vec2{std::cos(ang), std::sin(ang)} * len;
-      img.StrokePolyline({p, q}, w, Color(1, 1, 1, 0.55f + 0.15f * depth));
-      if (depth == 0) return;
-      int kids = 3;
-      for (int k = 1; k <= kids; ++k) {
-        Vec2 b = Vec2::Lerp(p, q, k / static_cast<float>(kids + 1));
-        float sub = len * (0.45f - 0.08f * k);
-        branch(b, ang + 1.0f, sub, w * 0.7f, depth - 1);
-        branch(b, ang - 1.0f, sub, w * 0.7f, depth - 1);
-      }
-      branch(q, ang + (u() - 0.5f) * 0.6f, len * 0.6f, w * 0.8f, depth - 1);
-    };
-    for (int i = 0; i < 46; ++i) {
+  }
+  // Fern-like crystals growing inward from the edges.
+  void Branch(Vec2 p, float ang, float len, float w, int depth) {
+    Vec2 q = p + Vec2{std::cos(ang), std::sin(ang)} * len;
+    img_.StrokePolyline({p, q}, w, Color(1, 1, 1, 0.55f + 0.15f * depth));
+    if (depth == 0) return;
+    int kids = 3;
+    for (int k = 1; k <= kids; ++k) {
+      Vec2 b = Vec2::Lerp(p, q, k / static_cast<float>(kids + 1));
+      float sub = len * (0.45f - 0.08f * k);
+      Branch(b, ang + 1.0f, sub, w * 0.7f, depth - 1);
+      Branch(b, ang - 1.0f, sub, w * 0.7f, depth - 1);
+    }
+    Branch(q, ang + (rng_.Value() - 0.5f) * 0.6f, len * 0.6f, w * 0.8f, depth - 1);
+  }
+  void Crystals(int from, int to) {
+    for (int i = from; i < to; ++i) {
       int side = i % 4;
-      float s = u();
+      float s = rng_.Value();
       Vec2 p;
       float ang;
       switch (side) {
@@ -417,18 +433,53 @@ wk::TexturePtr FrostOverlay() {
         case 2: p = {0, s * H}; ang = 0; break;
         default: p = {static_cast<float>(W), s * H}; ang = wk::kPi; break;
       }
-      ang += (u() - 0.5f) * 1.1f;
-      branch(p, ang, 46 + u() * 50, 3.2f, 2);
+      ang += (rng_.Value() - 0.5f) * 1.1f;
+      Branch(p, ang, 46 + rng_.Value() * 50, 3.2f, 2);
     }
-    // Sparkles.
+  }
+  void Sparkles() {
     for (int i = 0; i < 70; ++i) {
-      float e = u();
-      Vec2 p = i % 2 ? Vec2{u() * W, e < 0.5f ? e * 160 : H - (e - 0.5f) * 160}
-                     : Vec2{e < 0.5f ? e * 160 : W - (e - 0.5f) * 160, u() * H};
-      img.FillPolygon(Star(p, 5 + u() * 5, 1.3f, 4, 45 * (i % 2)), Color(1, 1, 1, 0.9f));
+      float e = rng_.Value();
+      Vec2 p = i % 2 ? Vec2{rng_.Value() * W, e < 0.5f ? e * 160 : H - (e - 0.5f) * 160}
+                     : Vec2{e < 0.5f ? e * 160 : W - (e - 0.5f) * 160, rng_.Value() * H};
+      img_.FillPolygon(Star(p, 5 + rng_.Value() * 5, 1.3f, 4, 45 * (i % 2)), Color(1, 1, 1, 0.9f));
     }
-    return img;
-  });
+  }
+  Image32 img_{W, H};
+  wk::RandomStream rng_{11};
+  int step_ = 0;
+};
+
+std::unique_ptr<FrostPainter>& Frost() {
+  static std::unique_ptr<FrostPainter> painter;
+  return painter;
+}
+wk::TexturePtr& FrostSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr FrostOverlay() {
+  wk::TexturePtr& t = FrostSlot();
+  if (t) return t;
+  auto& painter = Frost();
+  if (!painter) painter = std::make_unique<FrostPainter>();
+  while (!painter->done()) painter->Step();
+  t = painter->picture().ToTexture();
+  painter.reset();
+  return t;
+}
+
+void QueueFrostOverlay() {
+  for (int i = 0; i < FrostPainter::kSteps; ++i)
+    wk::Warmup::Add([] {
+      if (FrostSlot()) return;
+      auto& painter = Frost();
+      if (!painter) painter = std::make_unique<FrostPainter>();
+      if (!painter->done()) painter->Step();
+    });
+  wk::Warmup::Add([] { FrostOverlay(); });
 }
 
 wk::TexturePtr WarningGlow() {

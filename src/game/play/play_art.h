@@ -33,6 +33,8 @@ wk::TexturePtr ClockFrozen();
 wk::TexturePtr IcePiece();
 /// Screen frost (540 x 960, drawn over the whole canvas): crystals growing in from the edges.
 wk::TexturePtr FrostOverlay();
+/// Queues the frost's painting in steps (wk::Warmup), so that no frame paints all of it.
+void QueueFrostOverlay();
 /// Red glow around the screen edge (270 x 480, drawn over the whole canvas).
 wk::TexturePtr WarningGlow();
 /// Pause button face (150 x 150).

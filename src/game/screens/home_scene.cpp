@@ -6,6 +6,7 @@
 
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 #include "game/cat/cat_art.h"
 #include "game/screens/screen_art.h"
 #include "game/screens/widgets.h"
@@ -31,15 +32,17 @@ struct LyingCat {
   wk::Vec2 bandSize;
 };
 
+const std::array<LyingCat, 4> kLyingCats{{
+    {"very long", 5, 6, {-40, 30}, 0.3f},
+    {"long", 1, 4, {-170, -70}, 0.7f},
+    {"medium", 8, 3, {200, -60}, 0.5f},
+    {"short", 3, 2, {20, -150}, 0.9f},
+}};
+
 class HomeScene : public wk::Component {
  public:
   wk::SkeletonAnimation* skeleton = nullptr;
-  std::array<LyingCat, 4> cats{{
-      {"very long", 5, 6, {-40, 30}, 0.3f},
-      {"long", 1, 4, {-170, -70}, 0.7f},
-      {"medium", 8, 3, {200, -60}, 0.5f},
-      {"short", 3, 2, {20, -150}, 0.9f},
-  }};
+  std::array<LyingCat, 4> cats = kLyingCats;
   wk::Node* fish = nullptr;
   wk::Node* water = nullptr;
   wk::Node* bubble = nullptr;
@@ -84,6 +87,13 @@ class HomeScene : public wk::Component {
 };
 
 }  // namespace
+
+void QueueHomeSceneArt() {
+  for (const LyingCat& c : kLyingCats) {
+    const int colour = c.colour, cells = c.cells;
+    wk::Warmup::Add([colour, cells] { screen_art::LyingBand(colour, cells); });
+  }
+}
 
 wk::SkeletonAnimation* BuildHomeScene(wk::Node* parent, wk::Vec2 pos) {
   wk::Node* n = ui::MakeRect(parent, "uiHomeAnim", pos, {1000, 700});

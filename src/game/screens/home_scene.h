@@ -13,5 +13,7 @@ namespace whiskers {
 
 /// Builds the scene under `parent` centred at `pos`; returns its skeleton (tracks not started).
 wk::SkeletonAnimation* BuildHomeScene(wk::Node* parent, wk::Vec2 pos);
+/// Queues the painting of the scene's pictures (wk::Warmup), so its build paints nothing.
+void QueueHomeSceneArt();
 
 }  // namespace whiskers

@@ -5,6 +5,8 @@
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
+#include "engine/warmup.h"
+#include "game/screens/art_warmup.h"
 #include "game/screens/screen_art.h"
 #include "game/screens/ui_cat.h"
 #include "game/screens/widgets.h"
@@ -39,6 +41,8 @@ SceneLoading* SceneLoading::Create() {
 }
 
 void SceneLoading::Start() {
+  // The screen shows for seconds anyway: the art of the whole game is painted meanwhile.
+  QueueArtWarmup();
   if (mask) {
     mask->color = wk::Color(0, 0, 0, 0);
     mask->node()->SetActive(false);
@@ -64,6 +68,7 @@ void SceneLoading::Start() {
 }
 
 void SceneLoading::Update() {
+  wk::Warmup::Run(kWarmupBudgetMs);
   if (barFill && front)
     barFill->fillAmount = std::clamp((front->localPosition.x - kFrontStartX) / -kFrontStartX, 0.0f, 1.0f);
 }

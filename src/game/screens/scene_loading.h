@@ -37,6 +37,8 @@ class SceneLoading : public wk::Component {
   void Update() override;
 
   static constexpr float kFrontStartX = -1500;
+  /// Main-thread milliseconds of painting per frame while the screen shows.
+  static constexpr double kWarmupBudgetMs = 1;
 
  private:
   wk::TweenPtr flow_;

@@ -6,6 +6,7 @@
 
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 #include "game/screens/scene_loading.h"
 #include "screens_fixture.h"
 
@@ -122,6 +123,7 @@ TEST_F(StartUpTest, StartUpScreenLoadsMainAfterSevenAndAHalfSeconds) {
     if (t > 1 && t < 1.1 && seenText.empty()) seenText = screen->_textLoading->text;
   }
   EXPECT_NEAR(t, 7.5, 3 * kDt);
+  EXPECT_EQ(wk::Warmup::pending(), 0u) << "the game's art was painted while the screen showed";
   EXPECT_EQ(seenText.rfind("loading", 0), 0u) << seenText;
   EXPECT_EQ(w.FindComponent<SceneLoading>(), nullptr) << "the start-up screen is gone";
   w.Frame(kDt);

@@ -1,0 +1,75 @@
+#include "game/screens/art_warmup.h"
+
+#include "engine/warmup.h"
+#include "game/board/board_art.h"
+#include "game/board/board_controller.h"
+#include "game/board/data_sprite.h"
+#include "game/cat/cat_art.h"
+#include "game/play/play_art.h"
+#include "game/play/type_booster.h"
+#include "game/progress/popup_art.h"
+#include "game/screens/home_scene.h"
+#include "game/screens/screen_art.h"
+#include "game/screens/widgets.h"
+
+namespace whiskers {
+
+void QueueArtWarmup() {
+  using wk::Warmup;
+  namespace sa = screen_art;
+  namespace pa = play_art;
+  // The home screen and what lies around it.
+  for (auto* paint : {sa::HomeBackground, sa::GameBackground, sa::CurtainBackground, sa::CurtainHem, sa::Glow,
+                      sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,
+                      sa::InfinityHeart, sa::LightStrip, sa::PlayButton, sa::SoftShadow, sa::MusicIcon,
+                      sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::StoryNight, sa::StoryRoof,
+                      sa::CaptionPlate, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
+    Warmup::Add([paint] { paint(); });
+  QueueHomeSceneArt();
+  for (int id = 1; id <= 9; ++id) {
+    Warmup::Add([id] { sa::SittingBody(id); });
+    Warmup::Add([id] { CatArt::Shared().Of(id); });
+  }
+  Warmup::Add([] { CatArt::Shared().Burst(); });
+  // Popups and their buttons.
+  Warmup::Add([] { ui::PanelTexture(); });
+  for (wk::Color c : {ui::colors::kGreen, ui::colors::kBlue, ui::colors::kOrange, ui::colors::kRed,
+                      ui::colors::kPurple, ui::colors::kGrey, ui::colors::kTitle, wk::Color::RGB(0xF3DEC4),
+                      wk::Color::RGB(0xE9C9A0)})
+    Warmup::Add([c] {
+      ui::ButtonTexture(c);
+      ui::DiscTexture(c);
+    });
+  Warmup::Add([] { ui::DiscTexture(wk::Color::RGB(0xFFFFFF)); });
+  Warmup::Add([] { ui::RibbonTexture(ui::colors::kTitle); });
+  for (auto* paint : {ui::CoinTexture, ui::HeartTexture, ui::CloseIcon}) Warmup::Add([paint] { paint(); });
+  Warmup::Add([] {
+    ui::StarTexture(true);
+    ui::StarTexture(false);
+  });
+  for (auto* paint : {art::AdIcon, art::ClockFace, art::RingTrack, art::RingFill, art::BrokenHeart, art::HeartPlus,
+                      art::EmptyHeart, art::WifiOffIcon, art::SpinnerTexture, art::HomeIcon, art::ReplayIcon,
+                      art::PlayIcon, art::RaysTexture})
+    Warmup::Add([paint] { paint(); });
+  Warmup::Add([] {
+    art::CatFace(true);
+    art::CatFace(false);
+  });
+  // The level: its display, the board and what stands on it.
+  for (TypeBooster t : kAllTypeBoosters)
+    Warmup::Add([t] {
+      pa::BoosterButton(t);
+      pa::BoosterIcon(t);
+      pa::ClaimIcon(t);
+    });
+  for (auto* paint : {pa::BarPanel, pa::Badge, pa::AddSign, pa::LockCover, pa::ClockIcon, pa::ClockPanel,
+                      pa::ClockFrozen, pa::IcePiece, pa::WarningGlow, pa::PauseButton,
+                      pa::SkipButton, pa::SpotRing, pa::MaskHole, pa::Paw, pa::Rays, pa::ClaimButton,
+                      pa::WarningStrip, pa::WarningSign})
+    Warmup::Add([paint] { paint(); });
+  pa::QueueFrostOverlay();
+  DataSpriteSO::QueueArt();
+  BoardController::QueueArt();
+}
+
+}  // namespace whiskers
