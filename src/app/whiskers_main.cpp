@@ -17,6 +17,7 @@
 #include "engine/wall_clock.h"
 #include "game/driver/options.h"
 #include "game/driver/script_runner.h"
+#include "game/driver/session_tape.h"
 #include "game/driver/top_screen.h"
 #include "game/main_scene.h"
 #include "game/screens/sound_clips.h"
@@ -30,11 +31,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "whiskers: %s\n%s", parsed.error.c_str(), UsageText());
     return 2;
   }
-  const GameOptions& o = parsed.options;
+  GameOptions o = parsed.options;
   if (o.help) {
     std::printf("%s", UsageText());
     return 0;
   }
+
+  SessionTape tape;
+  if (int code = 0; !tape.Prepare(o, code)) return code;
 
   std::unique_ptr<ScriptRunner> runner;
   if (!o.script.empty()) {
@@ -84,14 +88,8 @@ int main(int argc, char** argv) {
   if (!wk::Audio::silent()) SoundClips::PrepareAsync();
   sdk::AnalyticsClient::Open(wk::KeyValueStore::Get().folder());
 
-  // Headless time is simulated, so the wall clock follows it: a script that waits half an hour of
-  // game time sees half an hour pass for the energy and daily timers too.
-  std::shared_ptr<wk::FakeWallClock> simClock;
-  const auto startUtc = std::chrono::system_clock::now();
-  if (app.headless) {
-    simClock = std::make_shared<wk::FakeWallClock>(startUtc, wk::SystemWallClock{}.UtcOffsetAt(startUtc));
-    wk::WallClock::SetSource(simClock);
-  }
+  // Also sets the wall clock: headless it follows the simulated time.
+  tape.Begin(o, app.headless);
 
   GameSetup setup;
   setup.levelsFile = o.levelsFile;
@@ -102,9 +100,7 @@ int main(int argc, char** argv) {
   bool shotDone = o.screenshot.empty();
   wk::App::Run([&] {
     const double now = wk::App::simTime();
-    if (simClock)
-      simClock->SetUtc(startUtc + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                      std::chrono::duration<double>(now)));
+    tape.BeforeFrame();
     if (!shotDone && now + 1e-9 >= o.screenshotAt) {
       shotDone = true;
       if (!wk::App::Screenshot(o.screenshot))
@@ -113,8 +109,10 @@ int main(int argc, char** argv) {
     }
     if (runner && !runner->Tick(now) && shotDone) wk::App::RequestQuit();
   });
+  tape.Finish(o);
   wk::KeyValueStore::Get().Save();
   wk::Audio::Shutdown();
   wk::App::Shutdown();
+  tape.Cleanup();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "engine/font.h"
 #include "engine/frame_stats.h"
@@ -15,6 +16,7 @@
 #include "engine/platform.h"
 #include "engine/renderer.h"
 #include "engine/store.h"
+#include "engine/tape.h"
 #include "engine/time.h"
 #include "engine/window_memory.h"
 
@@ -36,6 +38,8 @@ struct AppState {
   double stall = 0;
   long frames = 0;
   double simTime = 0;
+  /// The time after the last frame: the next frame's time unless the app was hidden meanwhile.
+  double lastAfter = 0;
   Uint64 lastCounter = 0;
 };
 
@@ -61,6 +65,10 @@ AppState& A() {
 void BroadcastPauseOnce(bool paused) {
   if (A().paused == paused) return;
   A().paused = paused;
+  TapeEvent e;
+  e.kind = TapeEvent::Kind::Pause;
+  e.on = paused;
+  Tape::Note(e);
   App::BroadcastPause(paused);
 }
 
@@ -81,6 +89,8 @@ void HearPause(bool paused) {
 // another thread, so it only flushes the (locked) store and leaves news for the main loop, which
 // tells the components (DeliverLifecycleNews).
 int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
+  // A replay plays the recorded pauses; the real ones would change what happens.
+  if (Tape::replaying() && e->type != SDL_APP_TERMINATING) return e->type == SDL_WINDOWEVENT ? 1 : 0;
   switch (e->type) {
     case SDL_APP_WILLENTERBACKGROUND:
       HearPause(true);
@@ -144,7 +154,8 @@ void PollEvents() {
       A().quit = true;
       continue;
     }
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8) Platform::ToggleReachable();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8 && !Tape::replaying())
+      Platform::ToggleReachable();
     if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::OnEvent(e, r->window());
     Input::HandleSdlEvent(e);
   }
@@ -177,6 +188,7 @@ bool App::Init(const AppOptions& opts) {
   if (c & 1) News().changes = ++c;
   g_changesSeen = c;
   News().terminating = false;
+  s.lastAfter = 0;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   bool headless = opts.headless;
@@ -239,6 +251,7 @@ void App::Step() {
   // Set every frame: a world reset between frames clears the hooks.
   w.hooks.events = [] {
     PollEvents();
+    Tape::ApplyDue(A().frames, false);
     Input::ProcessFrame();
   };
   if (!s.headless || s.opts.drawHeadless)
@@ -261,9 +274,17 @@ void App::Step() {
     s.stall = 0;
   }
   FrameStats::BeginFrame();
+  const double before = s.simTime;
+  std::optional<TapeStep> recorded = Tape::StepOf(s.frames);
+  if (recorded) {
+    dt = recorded->dt;
+    s.simTime = recorded->before;
+  }
   w.Frame(dt);
+  s.simTime = recorded ? recorded->after : s.simTime + (s.headless ? s.opts.dt : dt);
+  Tape::NoteStep(s.frames, {dt, before, s.simTime}, s.opts.dt, s.lastAfter, s.lastAfter + s.opts.dt);
+  s.lastAfter = s.simTime;
   ++s.frames;
-  s.simTime += s.headless ? s.opts.dt : dt;
   FrameStats::EndFrame(s.frames, Time::time);
 }
 
@@ -273,7 +294,12 @@ void App::Run(std::function<void()> beforeFrame) {
   s.lastCounter = SDL_GetPerformanceCounter();
   while (!s.quit && (s.opts.frames < 0 || s.frames < s.opts.frames)) {
     Uint64 start = SDL_GetPerformanceCounter();
+    // The recorded time of the frame about to run, so the code before it sees what it saw then.
+    if (auto st = Tape::StepOf(s.frames)) s.simTime = st->before;
+    Tape::SetBefore(true);
     if (beforeFrame) beforeFrame();
+    Tape::ApplyDue(s.frames, true);
+    Tape::SetBefore(false);
     Step();
     if (!s.headless) {
       int fps = Platform::TargetFrameRate();
@@ -300,6 +326,8 @@ long App::frameIndex() { return A().frames; }
 double App::simTime() { return A().simTime; }
 bool App::headless() { return A().headless; }
 const AppOptions& App::options() { return A().opts; }
+
+void App::ApplyPause(bool paused) { BroadcastPauseOnce(paused); }
 
 void App::BroadcastPause(bool paused) {
   ForEachComponent([&](Component* c) { c->OnApplicationPause(paused); });

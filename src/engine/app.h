@@ -46,6 +46,8 @@ class App {
   /// foreground, focus) reach the components this way on the main loop, in the event stage of the
   /// frame after they arrive; the event filter that catches them only flushes the store.
   static void BroadcastPause(bool paused);
+  /// The app pauses (true) or resumes as when it loses or regains focus: once per change.
+  static void ApplyPause(bool paused);
   /// The app goes to the background (true) or comes back (false) as a phone announces it, through
   /// the same events and handling the system's own announcement gets (the scripted driver): the
   /// components hear it in the next frame's (or hidden step's) event stage.

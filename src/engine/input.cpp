@@ -10,6 +10,7 @@
 #include "engine/collider.h"
 #include "engine/graphics.h"
 #include "engine/registry.h"
+#include "engine/tape.h"
 #include "engine/ui.h"
 
 namespace wk {
@@ -186,7 +187,12 @@ void Input::InjectKey(Key k) {
   S().queue.push_back({Event::KeyUp, {}, k, 1});
 }
 
+void Input::InjectKeyDown(Key k) { S().queue.push_back({Event::KeyDown, {}, k}); }
+void Input::InjectKeyUp(Key k) { S().queue.push_back({Event::KeyUp, {}, k}); }
+
 void Input::HandleSdlEvent(const SDL_Event& e) {
+  // A replay plays the recorded pointer and keys; the real ones would change what happens.
+  if (Tape::replaying()) return;
   State& s = S();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -227,7 +233,20 @@ void Input::ProcessFrame() {
     }
   }
   s.queue = std::move(later);
-  for (const Event& e : due) Apply(e);
+  for (const Event& e : due) {
+    if (Tape::recording()) {
+      TapeEvent t;
+      t.kind = e.kind == Event::Down      ? TapeEvent::Kind::PointerDown
+               : e.kind == Event::Up      ? TapeEvent::Kind::PointerUp
+               : e.kind == Event::Move    ? TapeEvent::Kind::PointerMove
+               : e.kind == Event::KeyDown ? TapeEvent::Kind::KeyDown
+                                          : TapeEvent::Kind::KeyUp;
+      t.pos = e.pos;
+      t.key = static_cast<int>(e.key);
+      Tape::Note(t);
+    }
+    Apply(e);
+  }
 }
 
 void Input::Install() {

@@ -48,6 +48,8 @@ class Input {
   static void InjectTap(Vec2 canvas);
   /// Down in the next frame, up in the frame after.
   static void InjectKey(Key k);
+  static void InjectKeyDown(Key k);
+  static void InjectKeyUp(Key k);
 
   // --- backend ---
   /// Feeds an SDL event (pointer and keys; other events are ignored).

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/log.h"
+#include "engine/tape.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -25,10 +26,18 @@ PlatformState& S() {
 }  // namespace
 
 bool Platform::IsReachable() { return S().reachable; }
-void Platform::SetReachable(bool reachable) { S().reachable = reachable; }
+void Platform::SetReachable(bool reachable) {
+  if (S().reachable != reachable) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Network;
+    e.on = reachable;
+    Tape::Note(e);
+  }
+  S().reachable = reachable;
+}
 
 void Platform::ToggleReachable() {
-  S().reachable = !S().reachable;
+  SetReachable(!S().reachable);
   DeviceLog::Info(S().reachable ? "Network: online" : "Network: offline");
 }
 

@@ -305,6 +305,13 @@ void KeyValueStore::Save() {
   if (db_) db_->Flush();
 }
 
+int KeyValueStore::TypeOf(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  EnsureOpen();
+  auto it = map_.find(key);
+  return it == map_.end() ? -1 : static_cast<int>(it->second.index());
+}
+
 std::vector<std::string> KeyValueStore::Keys() {
   std::lock_guard lock(mutex_);
   EnsureOpen();

@@ -50,6 +50,8 @@ class KeyValueStore {
   void Save();
   /// Every key present, sorted.
   std::vector<std::string> Keys();
+  /// How `key` is stored: 0 int, 1 float, 2 text; -1 when absent.
+  int TypeOf(const std::string& key);
 
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;

@@ -7,6 +7,7 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/registry.h"
+#include "engine/tape.h"
 
 namespace wk {
 
@@ -186,6 +187,10 @@ bool UiPaths::Press(const std::string& path, std::string* why) {
         return fail("covered by " + where);
       }
     }
+  TapeEvent e;
+  e.kind = TapeEvent::Kind::Press;
+  e.path = path;
+  Tape::Note(e);
   b->onClick.Invoke();
   return true;
 }

@@ -20,6 +20,9 @@ const char* UsageText() {
          "  --seed N              seed the random source\n"
          "  --play-level N        start straight in level index N (0 = Level 1)\n"
          "  --frame-stats FILE    write each frame's main-thread CPU time as CSV\n"
+         "  --record FILE         write a recording of the run (inputs, seed, save state)\n"
+         "  --replay FILE         play a recording back and end in the same state\n"
+         "  --final-screenshot F  write a PNG of the last frame when the run ends\n"
          "  --help                this text\n";
 }
 
@@ -76,6 +79,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     else if (a == "--script") { if (!value(o.script)) return r; }
     else if (a == "--frame-stats") { if (!value(o.frameStats)) return r; }
+    else if (a == "--record") { if (!value(o.record)) return r; }
+    else if (a == "--replay") { if (!value(o.replay)) return r; }
+    else if (a == "--final-screenshot") { if (!value(o.finalScreenshot)) return r; }
     else if (a == "--seed") { if (!whole(d, 0)) return r; o.seed = static_cast<unsigned>(d); }
     else if (a == "--play-level") { if (!whole(d, 0)) return r; o.playLevel = static_cast<int>(d); }
     else { r.error = "unknown option '" + a + "'"; return r; }

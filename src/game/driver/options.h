@@ -20,6 +20,9 @@ struct GameOptions {
   std::optional<unsigned> seed;
   std::optional<int> playLevel;  ///< start straight in this level index
   std::string frameStats;        ///< CSV of every frame's main-thread cost
+  std::string record;            ///< write a recording of the run here
+  std::string replay;            ///< play this recording back
+  std::string finalScreenshot;   ///< PNG of the last frame when the run ends
   bool help = false;
 };
 
