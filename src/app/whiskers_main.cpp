@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   GameSetup setup;
   setup.levelsFile = o.levelsFile;
   setup.playLevel = o.playLevel;
+  setup.debugKeys = o.debugKeys;
   RegisterGameScenes(setup);
   StartGame(setup);
 

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/board/camera_controller.h"
+#include "game/cat/path_generator.h"
 #include "game/board/colour_symbols.h"
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
@@ -94,6 +95,7 @@ void BuildScreens(const GameSetup& setup) {
 }  // namespace
 
 void BuildMainScene(const GameSetup& setup) {
+  PathGenerator::debugKeys = setup.debugKeys;
   // Everything of the main scene is kept alive, so a reload of "Main" (replay, next level)
   // carries on into the level just started; only the board re-chooses its level file.
   if (!CameraController::isInstanceAlive()) CameraController::Create();

@@ -10,6 +10,8 @@ struct GameSetup {
   std::string levelsFile;
   /// Start straight in this level index, past the start-up screen, the story and the home screen.
   std::optional<int> playLevel;
+  /// Designer shortcuts on the keyboard (PathGenerator::debugKeys); off for players.
+  bool debugKeys = false;
 };
 
 /// Registers the start-up loading scene and "Main" with the world.

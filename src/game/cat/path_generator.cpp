@@ -48,7 +48,8 @@ void PathGenerator::Start() {
 }
 
 void PathGenerator::Update() {
-  if (wk::Input::GetKeyDown(wk::Key::Space)) Magic();
+  // A designer's shortcut: no state check, no booster spent, so never on in a player's game.
+  if (debugKeys && wk::Input::GetKeyDown(wk::Key::Space)) Magic();
 }
 
 int PathGenerator::Rows() const {

@@ -74,8 +74,11 @@ class PathGenerator : public wk::Component {
   /// Where route finding looks; empty members fall back to BoardController.
   RouteGrid grid;
 
+  /// Designer shortcuts on the keyboard, off unless the game runs with --debug-keys.
+  static inline bool debugKeys = false;
+
   void Start() override;
-  /// Debug key: space runs Magic() (no moving check, as a debug key should not have).
+  /// With debugKeys, Space runs Magic() on every cat (no state or moving check, no booster).
   void Update() override;
 
   // --- route finding ---

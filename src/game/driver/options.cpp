@@ -17,6 +17,7 @@ const char* UsageText() {
          "  --at S                time of the screenshot (default 0)\n"
          "  --script FILE         run a script of timed lines (see README), then quit\n"
          "  --offline             start with no network connection (F8 toggles it)\n"
+         "  --debug-keys          designer keys in the window: Space shrinks every cat\n"
          "  --seed N              seed the random source\n"
          "  --play-level N        start straight in level index N (0 = Level 1)\n"
          "  --frame-stats FILE    write each frame's main-thread CPU time as CSV\n"
@@ -62,6 +63,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     if (a == "--headless") o.headless = true;
     else if (a == "--window") o.window = true;
     else if (a == "--offline") o.offline = true;
+    else if (a == "--debug-keys") o.debugKeys = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") { if (!whole(d, 0)) return r; o.frames = static_cast<int>(d); }
     else if (a == "--dt") {

@@ -17,6 +17,7 @@ struct GameOptions {
   float screenshotAt = 0;
   std::string script;       ///< scripted driver file
   bool offline = false;
+  bool debugKeys = false;  ///< designer shortcuts on the keyboard (off: a player's build)
   std::optional<unsigned> seed;
   std::optional<int> playLevel;  ///< start straight in this level index
   std::string frameStats;        ///< CSV of every frame's main-thread cost

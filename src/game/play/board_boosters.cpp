@@ -27,7 +27,8 @@ void BoardController::Magic() {
   std::shared_ptr<wk::Texture> sprite;
   if (dataSO && r - 1 < static_cast<int>(dataSO->listFruit.size())) sprite = dataSO->listFruit[r - 1];
   for (Fruit* f : listFruit) {
-    if (!f || f->type == TypeCell::NONE || f->type == TypeCell::WORM) continue;
+    // Only fruit still there: an eaten fruit's cell may now be a cat's or, once freed, a crab's.
+    if (!f || (f->type != TypeCell::FRUIT && f->type != TypeCell::FRUITSPECIAL)) continue;
     f->UpdateUIMagic(TypeCell::FRUIT, r, sprite);
   }
   for (Worm* w : listWormCurrent) {

@@ -60,6 +60,9 @@ void GameController::Start() {
   wk::Platform::SetTargetFrameRate(targetFPS);
   BaseService::AdsUtils::LoadAndShowBannerCollapsible(true);
   InitIDUser();
+  // Before the home screen shows the level number. The level file may still be read, so only
+  // what no file can hold is mended here; GameStart checks against the file in use.
+  CheckCurLevel(0);
   GameHome();
   isPauseTime = false;
   started_ = true;
@@ -85,7 +88,7 @@ void GameController::Update() {
 
 void GameController::GameStart() {
   wk::DeviceLog::Info("Start Game");
-  const int level = PreData::CurLevel();
+  const int level = CheckCurLevel(BoardController::instance()->numberLevel);
   BaseService::LogcatUtils::LogStartLevel(level, "");
   PreData::SetNumberReplayLevel(level, PreData::GetNumberReplayLevel(level) + 1);
 
@@ -158,6 +161,16 @@ void GameController::CheckIncrementLevel() {
   const int cur = PreData::CurLevel();
   const int count = BoardController::instance()->numberLevel;
   PreData::CurLevel(cur < count - 1 ? cur + 1 : 0);
+}
+
+int GameController::CheckCurLevel(int count) {
+  const int cur = PreData::CurLevel();
+  if (cur >= 0 && (count <= 0 || cur < count)) return cur;
+  wk::DeviceLog::Error("Stored Cur_Level " + std::to_string(cur) + " is outside the level file" +
+                       (count > 0 ? " (" + std::to_string(count) + " levels)" : std::string()) +
+                       "; playing level 1");
+  PreData::CurLevel(0);
+  return 0;
 }
 
 void GameController::StartLevelDirect(int index) {

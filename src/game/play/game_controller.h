@@ -115,6 +115,9 @@ class GameController : public wk::Singleton<GameController> {
   void ChangeState(StateGame s);
   /// CurLevel + 1, or 0 after the last level record.
   void CheckIncrementLevel();
+  /// The stored CurLevel, or 0 (stored, with a log line) when it is negative or, with a known
+  /// `count` of level records (> 0), not below it: a damaged or edited save plays level 1.
+  int CheckCurLevel(int count);
   /// Starts level index `index` straight away, as the home play button does (curtain, GameStart,
   /// then PLAYING and the booster claim), skipping the story and the home screen. For level
   /// designers and tests; no energy is asked for. Before Start has run it waits for it.

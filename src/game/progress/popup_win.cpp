@@ -126,6 +126,8 @@ void PopupWin::CollectSequence(int amount) {
     pending_ = wk::DelayedCall(kGrantDelay, [self, amount] {
       if (!self) return;
       self->Hide([amount] { GrantCoins(amount); });
+      // The counter was raised for the win popup's coins; the rating popup's dim must cover it.
+      UIManager::instance()->ShowCoinUnder(false);
       PopupController::instance()->ShowPopUpRateUs();
     });
   } else {

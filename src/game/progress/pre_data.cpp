@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/log.h"
 #include "engine/store.h"
 #include "engine/wall_clock.h"
 
@@ -29,6 +30,16 @@ std::optional<Instant> GetInstant(const char* key) {
   return DecodeInstant(Store().GetString(key, ""));
 }
 void SetInstant(const char* key, Instant utc) { Store().SetString(key, EncodeInstant(utc)); }
+
+// A count that cannot be negative (coins, booster turns) read from a damaged or edited save: 0,
+// written back so the log line comes once and every later read agrees.
+int CountOrZero(const char* key) {
+  const int v = GetInt(key, 0);
+  if (v >= 0) return v;
+  wk::DeviceLog::Error(std::string("Stored ") + key + " is " + std::to_string(v) + ", below 0; reading 0");
+  SetInt(key, 0);
+  return 0;
+}
 
 // Switches are stored inverted so that a fresh install (no key) reads as on.
 bool GetSwitch(const char* key) { return GetInt(key, 0) == 0; }
@@ -135,7 +146,7 @@ void PreData::TimeGetFreeEnergy(Instant utc) { SetInstant("TimeGetFreeEnergy", u
 bool PreData::IsFreeEnergy() { return GetInt("IsFreeEnergy", 0) != 0; }
 void PreData::IsFreeEnergy(bool value) { SetInt("IsFreeEnergy", value ? 1 : 0); }
 
-int PreData::CurCoin() { return GetInt("Cur_Coin", 0); }
+int PreData::CurCoin() { return CountOrZero("Cur_Coin"); }
 void PreData::CurCoin(int value) { SetInt("Cur_Coin", value); }
 int PreData::CurEnergy() { return GetInt("CurEnergy", 5); }
 void PreData::CurEnergy(int value) { SetInt("CurEnergy", value); }
@@ -162,7 +173,7 @@ int PreData::NumMagic() { return NumBooster(TypeBooster::MAGIC); }
 void PreData::NumMagic(int value) { NumBooster(TypeBooster::MAGIC, value); }
 int PreData::NumFreeze() { return NumBooster(TypeBooster::FREEZE); }
 void PreData::NumFreeze(int value) { NumBooster(TypeBooster::FREEZE, value); }
-int PreData::NumBooster(TypeBooster type) { return GetInt(NumKey(type), 0); }
+int PreData::NumBooster(TypeBooster type) { return CountOrZero(NumKey(type)); }
 void PreData::NumBooster(TypeBooster type, int value) { SetInt(NumKey(type), value); }
 
 int PreData::PriceAddTime() { return PriceBooster(TypeBooster::ADDTIME); }

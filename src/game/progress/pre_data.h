@@ -1,6 +1,8 @@
 // The player's saved data: one static getter and setter per stored value, straight over the
 // key-value store. Nothing is cached here, so every read sees the last write; nothing is
-// clamped here either, callers keep their own values in range. Never deletes a key.
+// clamped here either, callers keep their own values in range; only a count that cannot be
+// negative (coins, booster turns) reads a negative stored value as 0, with a log line. Never
+// deletes a key.
 // "Coin" and "Heart" belong to an older save layout and are never touched.
 #pragma once
 #include <chrono>

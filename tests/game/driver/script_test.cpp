@@ -73,7 +73,7 @@ TEST(Options, ParsesFlagsAndRejectsBadValues) {
   auto r = ParseOptions({"--headless", "--frames", "10", "--dt", "0.02", "--data-dir", "d",
                          "--levels", "l.json", "--screenshot", "s.png", "--at", "1.5",
                          "--script", "x.txt", "--offline", "--seed", "7", "--play-level", "4",
-                         "--frame-stats", "f.csv", "--window"});
+                         "--frame-stats", "f.csv", "--window", "--debug-keys"});
   ASSERT_TRUE(r.ok()) << r.error;
   const GameOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -89,6 +89,8 @@ TEST(Options, ParsesFlagsAndRejectsBadValues) {
   EXPECT_EQ(o.playLevel, 4);
   EXPECT_EQ(o.frameStats, "f.csv");
   EXPECT_TRUE(o.window);
+  EXPECT_TRUE(o.debugKeys);
+  EXPECT_FALSE(ParseOptions({}).options.debugKeys) << "off unless asked for";
 
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "-1"}, {"--frames", "2.5"}, {"--dt", "0"}, {"--dt", "x"},

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "game/board/crab.h"
 #include "game/screens/popup.h"
 #include "play_fixture.h"
 
@@ -185,6 +186,62 @@ TEST_F(BoosterTest, MagicGivesEverythingOneColourNeverTheSameTwiceInARow) {
   }
   EXPECT_EQ(PreData::NumMagic(), 0);
   EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(BoosterTest, MagicLeavesACrabOnAnEatenFruitsCellAlone) {
+  // Column 1, bottom up: a cat of colour 2, a cat of colour 1, its fruit beside a crab and an
+  // arrow, then the open top.
+  Data d;
+  for (int i = 0; i < 5; ++i) {
+    LevelData l;
+    l.id = i + 1;
+    l.time = 60;
+    l.RowSize = 4;
+    l.ColSize = 4;
+    l.arrayData = {{"NONE", 0}, {"NONE", 0}, {"NONE", 0},  {"NONE", 0},
+                   {"CRAB", 0}, {"F1", 0},   {"ARROW", 0}, {"NONE", 0},
+                   {"NONE", 0}, {"W1", 0},   {"NONE", 0},  {"NONE", 0},
+                   {"NONE", 0}, {"W2", 0},   {"NONE", 0},  {"NONE", 0}};
+    d.data.push_back(l);
+  }
+  ASSERT_TRUE(board->LoadDataFromJson(DataToJson(d), "crab level"));
+  Give(TypeBooster::MAGIC, 1);
+  StartLevel(kPlainLevel);
+  // The first cat eats the fruit and leaves the board; the crab walks onto the fruit's cell.
+  Worm* first = Cat(2, 1);
+  first->OnMouseDown();
+  ASSERT_TRUE(RunUntil([&] { return board->countWorm == 1; }, 5));
+  ASSERT_EQ(board->GetCell(1, 1)->type, TypeCell::NONE);
+  dynamic_cast<Crab*>(board->GetCell(1, 0))->OnMouseDown();
+  Run(1.2f);
+  ASSERT_EQ(board->GetCell(1, 1)->type, TypeCell::CRAB);
+  Press(PathOf(TypeBooster::MAGIC));
+  EXPECT_EQ(board->GetCell(1, 1)->type, TypeCell::CRAB) << "no fruit under the crab";
+  EXPECT_FALSE(dynamic_cast<Fruit*>(board->GetCell(1, 1))->IsSpriteShown());
+  // The other cat, now of the magic colour, bumps into the crab instead of walking through it.
+  Worm* second = Cat(3, 1);
+  ASSERT_EQ(second->id, board->prevRandom);
+  second->OnMouseDown();
+  ASSERT_TRUE(RunUntil([&] { return Still(second); }, 5));
+  EXPECT_EQ(board->countWorm, 1);
+  EXPECT_EQ(board->GetCell(1, 1)->type, TypeCell::CRAB);
+  ASSERT_FALSE(second->pathGenerator->_road.empty());
+  EXPECT_EQ(second->pathGenerator->_road.back(), board->GetCell(2, 1)) << "stopped below the crab";
+}
+
+TEST_F(BoosterTest, SpaceShrinksEveryCatOnlyWithTheDebugKeys) {
+  wk::Input::Install();
+  StartLevel(kPlainLevel);
+  GrowLowerCat();
+  Worm* grown = Cat(1, 0);
+  wk::Input::InjectKey(wk::Key::Space);
+  Run(1);
+  EXPECT_EQ(grown->CheckWormIsACell(), 2) << "a player's Space does nothing";
+  PathGenerator::debugKeys = true;
+  wk::Input::InjectKey(wk::Key::Space);
+  const bool shrunk = RunUntil([&] { return Still(grown) && grown->CheckWormIsACell() == 1; }, 5);
+  PathGenerator::debugKeys = false;
+  EXPECT_TRUE(shrunk);
 }
 
 TEST_F(BoosterTest, MagicNeverRepeatsOverManyDraws) {

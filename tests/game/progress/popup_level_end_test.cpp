@@ -279,6 +279,7 @@ TEST_P(WinPopup, ButtonsCoinsAndWhatFollowByLevelIndex) {
   if (then == "rate") {
     EXPECT_FALSE(Open(win));
     ASSERT_TRUE(Open(rate));
+    EXPECT_FALSE(UIManager::instance()->isCoinOnTop()) << "the rating popup's dim covers the counter";
     Run(2);
     EXPECT_EQ(StartsLogged(), starts) << "the next level waits for the rating";
     ASSERT_TRUE(PressOn(rate, "PopupRateUs/_btnClose"));

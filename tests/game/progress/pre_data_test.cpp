@@ -86,13 +86,22 @@ TEST_F(PreDataTest, BoosterAccessorsByTypeMatchTheNamedOnes) {
   EXPECT_EQ(PreData::NumBooster(TypeBooster::SHRINK), 2);
 }
 
-TEST_F(PreDataTest, ValuesAreStoredAsPassedWithoutClamping) {
+TEST_F(PreDataTest, ValuesAreStoredAsPassedWithoutClampingButCountsReadNoLowerThanZero) {
   PreData::CurEnergy(-3);
   PreData::CurCoin(-40);
+  PreData::NumMagic(-2);
   PreData::CDEnergyTime(-12.5f);
   EXPECT_EQ(PreData::CurEnergy(), -3);
-  EXPECT_EQ(PreData::CurCoin(), -40);
   EXPECT_FLOAT_EQ(store().GetFloat("CDEnergyTime", 0), -12.5f);
+  // Coins and booster turns cannot be negative: a damaged save reads 0, mended, logged once.
+  EXPECT_EQ(store().GetInt("Cur_Coin", 0), -40);
+  EXPECT_EQ(PreData::CurCoin(), 0);
+  EXPECT_EQ(PreData::CurCoin(), 0);
+  EXPECT_EQ(store().GetInt("Cur_Coin", 1), 0);
+  EXPECT_EQ(wk::DeviceLog::Count("Stored Cur_Coin is -40, below 0; reading 0"), 1);
+  EXPECT_EQ(PreData::NumMagic(), 0);
+  EXPECT_EQ(PreData::NumBooster(TypeBooster::MAGIC), 0);
+  EXPECT_EQ(wk::DeviceLog::Count("Stored NumMagic is -2"), 1);
 }
 
 TEST_F(PreDataTest, FloatKeys) {

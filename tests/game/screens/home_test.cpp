@@ -10,6 +10,7 @@
 #include "engine/skeleton.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/play/ui_game.h"
 #include "game/progress/popup_add_energy.h"
@@ -190,6 +191,37 @@ TEST_F(HomeTest, CoinCounterRisesOverPopupsThatPayAndGoesBackToItsLayer) {
   m->ShowCoinUnder(false);
   EXPECT_EQ(coins->GetSiblingIndex(), index);
   EXPECT_FALSE(coins->activeSelf());
+}
+
+TEST_F(HomeTest, ADamagedSaveReadsLevelOneAndNoNegativeCounts) {
+  for (int stored : {-7, 9999}) {
+    SCOPED_TRACE(stored);
+    PreData::CurLevel(stored);
+    PreData::CurCoin(-50);
+    PreData::NumFreeze(-3);
+    PreData::SetBoosterUnlock(TypeBooster::FREEZE);
+    wk::DeviceLog::ClearCaptured();
+    Restart();
+    EXPECT_EQ(screens()->_textCoin->text, "0");
+    if (stored < 0) {
+      EXPECT_EQ(home()->_textLevel->text, "Level 1");
+    }
+    ASSERT_TRUE(Press("UIHome/_btnPlay"));
+    ASSERT_TRUE(RunUntil([&] { return !curtain()->isLoading; }, 5));
+    EXPECT_EQ(PreData::CurLevel(), 0);
+    EXPECT_EQ(UIGame::instance()->_textLevel->text, "Level 1");
+    EXPECT_EQ(wk::DeviceLog::Count("Stored Cur_Level " + std::to_string(stored) + " is outside the level file"), 1);
+    EXPECT_EQ(PreData::CurCoin(), 0);
+    EXPECT_EQ(store().GetInt("Cur_Coin", 1), 0) << "mended in the save";
+    EXPECT_EQ(wk::DeviceLog::Count("Stored Cur_Coin is -50"), 1);
+    Booster* freeze = nullptr;
+    for (Booster* b : BoosterManager::instance()->arrBoosters)
+      if (b->type == TypeBooster::FREEZE) freeze = b;
+    ASSERT_NE(freeze, nullptr);
+    EXPECT_EQ(freeze->turnText->text, "0");
+    EXPECT_TRUE(freeze->add->activeSelf()) << "no turns: the add sign";
+    EXPECT_EQ(PreData::NumFreeze(), 0);
+  }
 }
 
 TEST_F(HomeTest, ScreenFadesInFromBlackWhenTheMainSceneStarts) {
