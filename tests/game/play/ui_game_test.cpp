@@ -2,6 +2,8 @@
 // texts, the pause and skip flows, and the pointer gating taps and the clock.
 #include <gtest/gtest.h>
 
+#include "engine/renderer.h"
+#include "engine/skeleton.h"
 #include "engine/tween.h"
 #include "game/play/ui_build.h"
 #include "play_fixture.h"
@@ -212,6 +214,42 @@ TEST_F(UIGameTest, FirstLevelPointerHoldsTheClockAndOnlyItsCatReacts) {
   EXPECT_FALSE(tut->focus->activeSelf());
   Run(1);
   EXPECT_EQ(Clock(), "00:59");
+}
+
+TEST_F(UIGameTest, ACatLeavingOverTheTopPassesUnderTheClock) {
+  Data d;
+  for (int id : {1, 2}) {
+    LevelData l;
+    l.id = id;
+    l.time = 60;
+    l.RowSize = 2;
+    l.ColSize = 3;
+    l.arrayData = {{"NONE", 0}, {"W1", 0}, {"NONE", 0}, {"NONE", 0}, {"NONE", 0}, {"NONE", 0}};
+    d.data.push_back(l);
+  }
+  ASSERT_TRUE(board->LoadDataFromJson(DataToJson(d), "one cat heading up"));
+  ASSERT_TRUE(wk::Renderer::InitHeadless());
+  StartLevel(1);  // the first level would point the tutorial at it
+  Worm* cat = Cat(0, 1);
+  ASSERT_NE(cat, nullptr);
+  const wk::Vec2 clock = whiskers::ui::CanvasPosOf(ui->_textTime->node());
+  auto head = [&] { return whiskers::ui::WorldToCanvas(cat->HeadAnim->node()->position().xy()); };
+  cat->OnMouseDown();
+  ASSERT_TRUE(RunUntil([&] { return head().y >= clock.y; }, 5)) << "the cat never reached the clock";
+  const wk::Vec2 at{head().x, clock.y};
+  wk::Renderer* r = wk::Renderer::Get();
+  r->DrawScene();
+  const wk::Color seen = r->ReadPixel(at);
+  ui->root()->SetActive(false);
+  r->DrawScene();
+  const wk::Color catAlone = r->ReadPixel(at);
+  ui->root()->SetActive(true);
+  wk::Camera::main()->SetEnabled(false);
+  r->DrawScene();
+  const wk::Color clockAlone = r->ReadPixel(at);
+  EXPECT_FALSE(Near(catAlone, clockAlone)) << "the cat is drawn there";
+  EXPECT_TRUE(Near(seen, clockAlone)) << "and the clock covers it";
+  wk::Renderer::Shutdown();
 }
 
 TEST_F(UIGameTest, PointerFollowsItsCatOnTheScreen) {
