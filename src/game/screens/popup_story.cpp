@@ -50,7 +50,8 @@ PopupStory* PopupStory::Create(wk::Node* canvas) {
   s->btnSkip = ui::MakeSpriteButton(m, "btnSkip", screen_art::SkipPill(), {360, -820}, {300, 110},
                                     "PopupStory/btnSkip");
   s->uiBtnSkip = s->btnSkip->node()->GetComponent<wk::Image>();
-  s->skipLabel_ = ui::MakeText(s->btnSkip->node(), "label", "Skip", {-30, 4}, {200, 80}, 54, wk::Color::RGB(0xFF7A59));
+  // Dark on the white pill, so it reads over the roof however the pill blinks.
+  s->skipLabel_ = ui::MakeText(s->btnSkip->node(), "label", "Skip", {-30, 4}, {200, 80}, 54, wk::Color::RGB(0x8C2F0E));
   s->skipId_ = s->btnSkip->onClick.AddListener([s] { s->OnClickBtnSkip(); });
   n->SetActive(false);
   return s;
@@ -61,6 +62,13 @@ void PopupStory::BuildTale() {
   wk::Image* sky = ui::MakeImage(tale_, "sky", {0, 0}, {1400, 2400}, screen_art::StoryNight());
   sky->raycastTarget = true;  // the story takes every tap but the skip button's
   sky_ = sky->node();
+  // Once the tale has been told, a tap anywhere goes on as skip does.
+  btnTale = sky_->AddComponent<wk::Button>();
+  btnTale->pressedScale = 1;
+  wk::UiPaths::Register("PopupStory/btnTale", sky_);
+  btnTale->onClick.AddListener([this] {
+    if (taleEnded()) wk::UiPaths::Press("PopupStory/btnSkip");
+  });
   ui::MakeImage(tale_, "roof", {0, -700}, {1400, 700}, screen_art::StoryRoof());
   const char* skins[3] = {"cat1", "cat4", "cat7"};
   for (int i = 0; i < 3; ++i)
@@ -106,8 +114,9 @@ void PopupStory::ShowSkip() {
   wk::Button* btn = btnSkip;
   auto fadeIn = wk::DOFade(img, 1, 1)->SetDelay(kSkipDelay)->SetEase(wk::Ease::Linear);
   if (btn) fadeIn->OnUpdate([btn] { btn->interactable = true; });
+  // The blink never fades the button away: half to full opacity, a second each way.
   fadeIn->OnComplete([img] {
-    wk::DOFade(img, 0, 1)->SetEase(wk::Ease::Linear)->SetLoops(-1, wk::LoopType::Yoyo);
+    wk::DOFade(img, kSkipBlinkLow, 1)->SetEase(wk::Ease::Linear)->SetLoops(-1, wk::LoopType::Yoyo);
   });
 }
 
@@ -128,12 +137,18 @@ void PopupStory::OnClickBtnSkip() {
   GameController::instance()->LoadLevelFromHome();
 }
 
+bool PopupStory::taleEnded() const {
+  wk::TrackEntryPtr tale = animator ? animator->GetCurrent(0) : nullptr;
+  return tale && tale->animation == "Story" && tale->IsComplete();
+}
+
 void PopupStory::Update() {
   // The back key does what the skip button does, once the button can be seen.
   if (wk::Input::GetKeyDown(wk::Key::Escape) && btnSkip && btnSkip->interactable)
     wk::UiPaths::Press("PopupStory/btnSkip");
   if (animator) animator->Draw();
-  if (skipLabel_ && uiBtnSkip) skipLabel_->color.a = uiBtnSkip->color.a;
+  // The label comes in with the button, then stays fully readable through the blink.
+  if (skipLabel_ && uiBtnSkip) skipLabel_->color.a = std::min(1.0f, uiBtnSkip->color.a / kSkipBlinkLow);
 }
 
 void PopupStory::Pose(float t) {

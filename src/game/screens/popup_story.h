@@ -25,6 +25,9 @@ class PopupStory : public wk::Component {
   wk::CanvasGroup* main = nullptr;
   wk::Button* btnSkip = nullptr;  ///< "PopupStory/btnSkip"
   wk::Image* uiBtnSkip = nullptr;
+  /// The whole story picture ("PopupStory/btnTale"): once the tale has ended, a tap on it
+  /// presses skip. Made with the tale on the first show.
+  wk::Button* btnTale = nullptr;
   /// The story animation; its state "Story" plays the tale once and holds the last picture.
   wk::SkeletonAnimation* animator = nullptr;
 
@@ -32,19 +35,24 @@ class PopupStory : public wk::Component {
   static constexpr float kStoryLength = 10.5f;
   /// Seconds before the skip button starts to fade in.
   static constexpr float kSkipDelay = 3;
+  /// The skip button blinks between this opacity and full.
+  static constexpr float kSkipBlinkLow = 0.5f;
 
   /// Makes the story under `canvas` (its node is the one shown and hidden), hidden.
   static PopupStory* Create(wk::Node* canvas);
 
   /// Shows the story from its start, plays "Story" and ShowSkip.
   void ShowStory();
-  /// The skip picture white and clear; after 3 s it fades in over 1 s, then blinks for ever.
+  /// The skip picture white and clear; after 3 s it fades in over 1 s, then blinks between half
+  /// and full opacity for ever (its label stays opaque).
   void ShowSkip();
   /// Skip: button off; 1 s later the story fades out over 1 s and hides; the tale freezes; the
   /// curtain leads into the level.
   void OnClickBtnSkip();
 
   bool isShown() const;
+  /// The tale has played to its end (its last picture holds).
+  bool taleEnded() const;
 
   /// Plays the tale; the back key skips once the skip button shows.
   void Update() override;

@@ -381,8 +381,8 @@ wk::TexturePtr SkipPill() {
     Image32 im(300, 110);
     im.FillRoundRect(4, 10, 292, 96, 48, Color::RGB(0x000000, 0.3f));
     im.FillRoundRect(4, 4, 292, 96, 48, Color::RGB(0xFFFFFF, 0.92f));
-    im.FillPolygon({{214, 30}, {250, 52}, {214, 74}}, Color::RGB(0xFF7A59));
-    im.FillPolygon({{238, 30}, {274, 52}, {238, 74}}, Color::RGB(0xFF7A59));
+    im.FillPolygon({{214, 30}, {250, 52}, {214, 74}}, Color::RGB(0x8C2F0E));
+    im.FillPolygon({{238, 30}, {274, 52}, {238, 74}}, Color::RGB(0x8C2F0E));
     return im;
   });
 }

@@ -61,8 +61,18 @@ TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
   EXPECT_NEAR(skip->color.a, 0.5f, 0.1f);
   Run(0.5f);  // 4 s: opaque
   EXPECT_NEAR(skip->color.a, 1, 0.1f);
-  Run(0.5f);  // 4.5 s: on its way back
-  EXPECT_NEAR(skip->color.a, 0.5f, 0.1f) << "then it blinks";
+  // Then it blinks between half and full opacity, and its label stays readable.
+  wk::Text* label = story()->btnSkip->node()->GetChild(0)->GetComponent<wk::Text>();
+  ASSERT_NE(label, nullptr);
+  float low = 1, high = 0;
+  for (int i = 0; i < 240; ++i) {  // four seconds: two blinks
+    Frame();
+    low = std::min(low, skip->color.a);
+    high = std::max(high, skip->color.a);
+    ASSERT_FLOAT_EQ(label->color.a, 1) << i;
+  }
+  EXPECT_NEAR(low, PopupStory::kSkipBlinkLow, 0.03f);
+  EXPECT_NEAR(high, 1, 0.03f);
 
   ASSERT_TRUE(Press("PopupStory/btnSkip"));
   EXPECT_FALSE(story()->btnSkip->interactable);
@@ -297,6 +307,22 @@ TEST_F(HomeTest, QuickPressAndReleaseReturnsAJellyButtonToExactlyItsScale) {
 
 namespace whiskers::testing {
 namespace {
+
+TEST_F(FirstStartTest, OnceTheTaleHasEndedATapAnywhereSkips) {
+  wk::Vec2 sky{0, 200};  // the night sky, far from the skip button
+  Run(6);
+  wk::Input::InjectTap(sky);
+  Run(0.2f);
+  EXPECT_FALSE(curtain()->isLoading) << "the tale is still being told";
+  EXPECT_TRUE(story()->btnSkip->interactable);
+  ASSERT_TRUE(RunUntil([&] { return story()->taleEnded(); }, PopupStory::kStoryLength));
+  wk::Input::InjectTap(sky);
+  Run(0.2f);
+  EXPECT_TRUE(curtain()->isLoading);
+  EXPECT_FALSE(story()->btnSkip->interactable);
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  EXPECT_FALSE(story()->isShown());
+}
 
 TEST_F(FirstStartTest, BackKeySkipsTheStoryOnlyOnceTheSkipButtonShows) {
   Run(1);
