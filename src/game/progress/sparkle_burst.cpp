@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/progress/popup_art.h"
@@ -31,15 +30,15 @@ void SparkleBurst::Play() {
     Spark& s = sparks_[i];
     if (!s.image) continue;
     // Even angles with a little jitter: a round burst, never a lopsided one.
-    const float a = (static_cast<float>(i) + wk::Random::Range(-0.35f, 0.35f)) * 2 * wk::kPi /
+    const float a = (static_cast<float>(i) + rng_.Range(-0.35f, 0.35f)) * 2 * wk::kPi /
                     static_cast<float>(sparks_.size());
-    const float speed = wk::Random::Range(speedMin, speedMax);
+    const float speed = rng_.Range(speedMin, speedMax);
     s.pos = {0, 0};
     s.vel = {std::cos(a) * speed, std::sin(a) * speed + 200};
     s.age = 0;
-    s.life = lifetime * wk::Random::Range(0.7f, 1.0f);
-    s.size = wk::Random::Range(sizeMin, sizeMax);
-    s.spin = wk::Random::Range(-240.0f, 240.0f);
+    s.life = lifetime * rng_.Range(0.7f, 1.0f);
+    s.size = rng_.Range(sizeMin, sizeMax);
+    s.spin = rng_.Range(-240.0f, 240.0f);
     s.image->color = colors.empty() ? wk::Color::White() : colors[i % colors.size()];
     s.image->node()->SetActive(true);
   }

@@ -6,6 +6,7 @@
 #include "engine/graphics.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/random.h"
 
 namespace wk {
 class Image;
@@ -45,6 +46,8 @@ class SparkleBurst : public wk::Component {
   };
   std::vector<Spark> sparks_;
   bool playing_ = false;
+  // Decoration: its own sequence, so a burst never changes what the game draws next.
+  wk::RandomStream rng_{20240607};
 };
 
 }  // namespace whiskers
