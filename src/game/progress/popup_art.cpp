@@ -457,23 +457,19 @@ wk::TexturePtr WoolBallBig() {
     for (int k = 0; k < 9; ++k) {
       const float rot = turns[k] * wk::kPi / 180;
       const Vec2 u{std::cos(rot), std::sin(rot)}, v{-u.y, u.x};
-      for (int thread = -2; thread <= 2; ++thread) {
-        const float minor = r * tilts[k] + static_cast<float>(thread) * 7;
+      for (int thread = -1; thread <= 1; ++thread) {
+        const float minor = r * tilts[k] + static_cast<float>(thread) * 8;
         std::vector<Vec2> pts;
         for (int i = 0; i <= 32; ++i) {
           const float th = wk::kPi * static_cast<float>(i) / 32;
           pts.push_back(c + u * ((r - 6) * std::cos(th)) + v * (minor * std::sin(th)));
         }
-        strands.StrokePolyline(pts, 3.2f, Shade(yarn, 0.74f).WithAlpha(0.85f));
-        strands.StrokePolyline(pts, 1.2f, Lift(yarn, 0.55f).WithAlpha(0.6f));
+        strands.StrokePolyline(pts, 3.4f, Shade(yarn, 0.74f).WithAlpha(0.85f));
+        if (thread == 0) strands.StrokePolyline(pts, 1.4f, Lift(yarn, 0.55f).WithAlpha(0.6f));
       }
     }
-    // Keep the strands on the ball only.
-    Image32 outside(360, 360, Color::White());
-    outside.FillCircle(c, r - 4, Color::White(), wk::BlendMode::Erase);
-    for (int y = 0; y < 360; ++y)
-      for (int x = 0; x < 360; ++x)
-        if (outside.Get(x, y).a > 0.5f) strands.Set(x, y, Color::Clear());
+    // Keep the strands on the ball only: everything from just inside its edge outwards goes.
+    strands.FillRing(c, 260, 260 - (r - 4), Color::White(), wk::BlendMode::Erase);
     im.Draw(strands, 0, 0);
     im.FillEllipse({c.x - 56, c.y - 70}, {40, 24}, Color{1, 1, 1, 0.35f});
     return im.ToTexture();

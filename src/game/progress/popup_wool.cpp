@@ -230,7 +230,7 @@ void PopupWool::OnClickOpen() {
     if (!self || !self->isShown() || self->opening_) return;
     BaseService::LogcatUtils::LogEventCLickItem(PreData::CurLevel(), "wool", "ads");
     BaseService::AdsUtils::ShowRewardWithBackFill([self](int) {
-      if (self && self->node()->activeSelf() && !self->opening_) self->OpenBall();
+      if (self && self->isShown() && !self->opening_) self->OpenBall();
     });
   });
 }

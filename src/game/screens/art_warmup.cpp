@@ -55,6 +55,18 @@ void QueueArtWarmup() {
     art::CatFace(true);
     art::CatFace(false);
   });
+  // The calendar, the wool box and the booster offer (its icons are the level's claim icons).
+  Warmup::Add([] {
+    art::DailySlot(false);
+    art::DailySlot(true);
+  });
+  Warmup::Add([] {
+    art::DailySlotWide(false);
+    art::DailySlotWide(true);
+  });
+  for (int size = 1; size <= 3; ++size) Warmup::Add([size] { art::CoinPile(size); });
+  for (auto* paint : {art::ReceivedMark, art::FreeLives, art::WoolBallBig, art::YarnEnd, art::Sparkle})
+    Warmup::Add([paint] { paint(); });
   // The level: its display, the board and what stands on it.
   for (TypeBooster t : kAllTypeBoosters)
     Warmup::Add([t] {
@@ -62,6 +74,8 @@ void QueueArtWarmup() {
       pa::BoosterIcon(t);
       pa::ClaimIcon(t);
     });
+  for (TypeBooster t : kAllTypeBoosters) Warmup::Add([t] { art::BoosterGift(t); });
+  Warmup::Add([] { art::ComboGift(); });
   for (auto* paint : {pa::BarPanel, pa::Badge, pa::AddSign, pa::LockCover, pa::ClockIcon, pa::ClockPanel,
                       pa::ClockFrozen, pa::IcePiece, pa::WarningGlow, pa::PauseButton,
                       pa::SkipButton, pa::SpotRing, pa::MaskHole, pa::Paw, pa::Rays, pa::ClaimButton,
