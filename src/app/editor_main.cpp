@@ -51,9 +51,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-#ifdef WHISKERS_ASSETS
-  wk::Assets::SetDefaultRoot(WHISKERS_ASSETS);
-#endif
+  wk::Assets::SetSearchPaths({"assets", WHISKERS_ASSETS_FROM_BIN});
   if (o.assetsRoot.empty()) o.assetsRoot = wk::Assets::root();
   if (o.gameBinary.empty()) {
     if (char* base = SDL_GetBasePath()) {

@@ -1,4 +1,7 @@
 // The game executable: command line, services, scenes, then the frame loop.
+// SDL_main.h turns main into SDL_main where the platform starts the app itself (Android, iOS).
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,7 +26,7 @@
 #include "game/screens/sound_clips.h"
 #include "sdk/analytics_client.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   using namespace whiskers;
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(args);
@@ -57,9 +60,8 @@ int main(int argc, char** argv) {
     runner = std::make_unique<ScriptRunner>(std::move(script));
   }
 
-#ifdef WHISKERS_ASSETS
-  wk::Assets::SetDefaultRoot(WHISKERS_ASSETS);
-#endif
+  // Beside the executable (a bundle, the build folder), else an installed tree's data folder.
+  wk::Assets::SetSearchPaths({"assets", WHISKERS_ASSETS_FROM_BIN});
   if (o.seed) wk::Random::Seed(*o.seed);
   if (!o.dataDir.empty() && !wk::KeyValueStore::Get().Open(o.dataDir)) {
     std::fprintf(stderr, "whiskers: cannot open the save folder %s\n", o.dataDir.c_str());

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex g_mutex;
-std::optional<std::string> g_root;         // SetRoot
-std::string g_defaultRoot;                 // SetDefaultRoot
+std::optional<std::string> g_root;                      // SetRoot
+std::vector<std::string> g_searchPaths = {"assets"};    // SetSearchPaths
 
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kJarScheme = "jar:";
@@ -90,9 +90,21 @@ void Assets::SetRoot(std::string root) {
   g_root = std::move(root);
 }
 
-void Assets::SetDefaultRoot(std::string root) {
+void Assets::SetSearchPaths(std::vector<std::string> besideExecutable) {
   std::lock_guard lock(g_mutex);
-  g_defaultRoot = std::move(root);
+  g_searchPaths = std::move(besideExecutable);
+}
+
+std::string Assets::ExecutableFolder() {
+  static const std::string folder = [] {
+    std::string f;
+    if (char* base = SDL_GetBasePath()) {
+      f = base;
+      SDL_free(base);
+    }
+    return f;
+  }();
+  return folder;
 }
 
 void Assets::ResetRoot() {
@@ -104,8 +116,22 @@ std::string Assets::root() {
   std::lock_guard lock(g_mutex);
   if (g_root) return *g_root;
   if (const char* env = std::getenv("WHISKERS_ASSETS"); env && *env) return env;
-  if (!g_defaultRoot.empty()) return g_defaultRoot;
+#ifdef __ANDROID__
+  return "";  // the package itself: SDL reads its assets by relative name
+#else
+  // A bundle (iOS, macOS), a folder beside the executable, or an installed tree's data folder.
+  if (const std::string exe = ExecutableFolder(); !exe.empty())
+    for (const std::string& rel : g_searchPaths) {
+      const fs::path p = (fs::path(exe) / rel).lexically_normal();
+      std::error_code ec;
+      if (fs::is_directory(p, ec)) {
+        std::string r = p.string();
+        if (r.size() > 1 && r.back() == '/') r.pop_back();
+        return r;
+      }
+    }
   return "./assets";
+#endif
 }
 
 std::string Assets::Resolve(const std::string& relPath) {

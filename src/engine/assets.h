@@ -11,10 +11,16 @@ namespace wk {
 class Assets {
  public:
   /// The assets folder. Chosen, first that applies: SetRoot; the WHISKERS_ASSETS environment
-  /// variable; SetDefaultRoot (the path the game was built with); "./assets".
+  /// variable; on Android the package itself (root "": SDL reads its assets by relative name);
+  /// the first of the SetSearchPaths folders that exists, taken relative to the executable's
+  /// folder; "./assets". Nothing of the build machine is baked in.
   static void SetRoot(std::string root);
-  /// The built-in fallback the game passes at start-up; the environment variable still wins.
-  static void SetDefaultRoot(std::string root);
+  /// Folders relative to ExecutableFolder() that may hold the assets, first match wins (default:
+  /// "assets", i.e. beside the executable or in the bundle's resources).
+  static void SetSearchPaths(std::vector<std::string> besideExecutable);
+  /// The running executable's folder, with a trailing '/' (SDL_GetBasePath; on iOS and macOS the
+  /// bundle's resources); "" when the platform cannot tell (Android).
+  static std::string ExecutableFolder();
   /// Forgets SetRoot (tests).
   static void ResetRoot();
   static std::string root();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifdef WHISKERS_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace wk {
@@ -27,11 +30,20 @@ FontState& S() {
   return *s;
 }
 
+// Through SDL, so that a font inside an Android package counts too.
+constexpr const char* kShippedRegular = "fonts/DejaVuSans.ttf";
+constexpr const char* kShippedBold = "fonts/DejaVuSans-Bold.ttf";
+
 bool Exists(const std::string& p) {
+  if (p.empty()) return false;
   std::error_code ec;
-  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+  if (std::filesystem::is_directory(p, ec)) return false;
+  SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
+  if (rw) SDL_RWclose(rw);
+  return rw != nullptr;
 }
 
+#ifdef WHISKERS_HAVE_FONTCONFIG
 std::string FontconfigMatch(const char* pattern) {
   if (!FcInit()) return {};
   std::string file;
@@ -48,6 +60,7 @@ std::string FontconfigMatch(const char* pattern) {
   FcPatternDestroy(pat);
   return file;
 }
+#endif
 
 void Resolve() {
   FontState& s = S();
@@ -59,10 +72,18 @@ void Resolve() {
       std::filesystem::path p(env);
       auto sibling = (p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string())).string();
       s.bold = Exists(sibling) ? sibling : std::string();
+    } else if (const std::string shipped = Assets::Resolve(kShippedRegular); Exists(shipped)) {
+      // The game's own copy first: the same glyphs on every machine, and phones have no other.
+      s.regular = shipped;
+      s.bold = Assets::Resolve(kShippedBold);
     } else {
+#ifdef WHISKERS_HAVE_FONTCONFIG
       s.regular = FontconfigMatch("DejaVu Sans:style=Book");
       s.bold = FontconfigMatch("DejaVu Sans:style=Bold");
       FcFini();  // nothing of fontconfig is kept; its caches would show as leaks at exit
+#else
+      s.regular = shipped;
+#endif
     }
   }
   if (!Exists(s.bold)) s.bold = s.regular;
@@ -76,8 +97,9 @@ void Resolve() {
   if (!s.ok && !s.logged) {
     s.logged = true;
     DeviceLog::Error("Font: DejaVu Sans not found (" +
-                     (s.regular.empty() ? std::string("no fontconfig match") : s.regular) +
-                     "); texts are not drawn. Install fonts-dejavu-core or set WHISKERS_FONT to a .ttf file.");
+                     (s.regular.empty() ? std::string("neither shipped nor a fontconfig match") : s.regular) +
+                     "); texts are not drawn. Ship assets/" + kShippedRegular +
+                     ", install fonts-dejavu-core or set WHISKERS_FONT to a .ttf file.");
   }
 }
 

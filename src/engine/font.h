@@ -1,5 +1,7 @@
-// Fonts: DejaVu Sans regular and bold, found through fontconfig (or WHISKERS_FONT / SetPaths),
-// opened per pixel size and rendered into textures. A missing font gives one error line and
+// Fonts: DejaVu Sans regular and bold. Found, first that applies: SetPaths; WHISKERS_FONT (a
+// .ttf, its "-Bold" sibling for bold); the shipped copy in the assets (fonts/DejaVuSans.ttf,
+// fonts/DejaVuSans-Bold.ttf); fontconfig where the build has it. Opened per pixel size and
+// rendered into textures. A missing font gives one error line and
 // texts are skipped; nothing crashes.
 #pragma once
 #include <string>

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace wk {
 namespace {
 
@@ -31,6 +35,11 @@ void Write(const char* prefix, std::string_view text) {
     line += text;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
+#ifdef __ANDROID__
+    // An app's stderr goes nowhere there: logcat is the device log.
+    const int priority = prefix[0] ? (prefix[1] == 'E' ? ANDROID_LOG_ERROR : ANDROID_LOG_WARN) : ANDROID_LOG_INFO;
+    __android_log_write(priority, "Whiskers", line.c_str() + std::char_traits<char>::length(prefix));
+#endif
   }
   if (s.capturing) s.lines.emplace_back(text);
 }

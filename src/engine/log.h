@@ -1,5 +1,5 @@
-// The device log: plain diagnostic lines, written to stderr and, while a test captures, kept in
-// memory so the test can read them back. Safe to call from any thread.
+// The device log: plain diagnostic lines, written to stderr (on Android also to logcat) and,
+// while a test captures, kept in memory so the test can read them back. Safe from any thread.
 // Must not depend on SDL or on the game.
 #pragma once
 #include <string>

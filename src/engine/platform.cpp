@@ -44,6 +44,9 @@ void Platform::ToggleReachable() {
 void Platform::OpenURL(const std::string& url) {
   DeviceLog::Info("OpenURL " + url);
   S().urls.push_back(url);
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  SDL_OpenURL(url.c_str());  // the store page opens in the store app
+#endif
 }
 
 const std::vector<std::string>& Platform::OpenedUrls() { return S().urls; }
@@ -54,6 +57,9 @@ int Platform::VibrateCount() { return S().vibrations; }
 void Platform::ShowToast(const std::string& text) {
   DeviceLog::Info("Toast: " + text);
   S().toasts.push_back(text);
+#ifdef __ANDROID__
+  SDL_AndroidShowToast(text.c_str(), 0, -1, 0, 0);  // short, the system's default place
+#endif
 }
 
 const std::vector<std::string>& Platform::Toasts() { return S().toasts; }

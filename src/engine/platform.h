@@ -17,7 +17,8 @@ class Platform {
   /// Flips reachability and logs "Network: online" / "Network: offline".
   static void ToggleReachable();
 
-  /// Desktop: logs "OpenURL <url>" and records it; never runs a shell or a browser.
+  /// Logs "OpenURL <url>" and records it; on a phone SDL opens it (the store app). The desktop
+  /// never runs a shell or a browser.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedUrls();
 
@@ -25,7 +26,7 @@ class Platform {
   static void Vibrate();
   static int VibrateCount();
 
-  /// A short message on screen; logs "Toast: <text>" and records it.
+  /// A short message on screen (Android's toast); logs "Toast: <text>" and records it.
   static void ShowToast(const std::string& text);
   static const std::vector<std::string>& Toasts();
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/assets.h"
 #include "engine/font.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
@@ -234,6 +235,19 @@ TEST_F(GfxRender, MissingFontLogsOnceAndSkipsTexts) {
   EXPECT_EQ(DeviceLog::Count("Font: DejaVu Sans not found"), 1);
   DeviceLog::StopCapture();
   Font::SetPaths("");  // back to the system font
+}
+
+TEST_F(GfxRender, TheFontShippedInTheAssetsComesFirst) {
+  // The build folder's assets hold the shipped copy, as an installed tree does.
+  const std::string root = Assets::ExecutableFolder() + "assets";
+  if (!Assets::FileExists(root + "/fonts/DejaVuSans.ttf")) GTEST_SKIP() << "built without fonts-dejavu-core";
+  Assets::SetRoot(root);
+  Font::SetPaths("");
+  EXPECT_TRUE(Font::Available());
+  EXPECT_EQ(Font::regularPath(), root + "/fonts/DejaVuSans.ttf");
+  EXPECT_EQ(Font::boldPath(), root + "/fonts/DejaVuSans-Bold.ttf");
+  Assets::ResetRoot();
+  Font::SetPaths("");
 }
 
 }  // namespace

@@ -300,16 +300,21 @@ TEST_F(AssetsTest, RootChoiceOrder) {
   std::optional<std::string> savedEnv;
   if (const char* e = std::getenv("WHISKERS_ASSETS")) savedEnv = e;
   Assets::ResetRoot();
-  Assets::SetDefaultRoot("");
   unsetenv("WHISKERS_ASSETS");
+  // Relative to this test's own executable, wherever the build folder is.
+  const std::string exe = Assets::ExecutableFolder();
+  ASSERT_FALSE(exe.empty());
+  ASSERT_TRUE(Assets::CreateFolder(exe + "wk-assets-test/share/assets"));
+  Assets::SetSearchPaths({"no-such-folder"});
   EXPECT_EQ(Assets::root(), "./assets");
-  Assets::SetDefaultRoot("/built/in");
-  EXPECT_EQ(Assets::root(), "/built/in");
+  Assets::SetSearchPaths({"no-such-folder", "wk-assets-test/bin/../share/assets", "."});
+  EXPECT_EQ(Assets::root(), exe + "wk-assets-test/share/assets") << "the first that exists, tidied";
   setenv("WHISKERS_ASSETS", "/from/env", 1);
   EXPECT_EQ(Assets::root(), "/from/env");
   Assets::SetRoot("/explicit");
   EXPECT_EQ(Assets::root(), "/explicit");
-  Assets::SetDefaultRoot("");
+  Assets::SetSearchPaths({"assets"});
+  std::filesystem::remove_all(exe + "wk-assets-test");
   if (savedEnv) setenv("WHISKERS_ASSETS", savedEnv->c_str(), 1); else unsetenv("WHISKERS_ASSETS");
 }
 
