@@ -25,7 +25,7 @@ struct Beat {
 };
 // The tale in three beats; the last one stays on screen.
 constexpr Beat kBeats[3] = {
-    {0.0f, "Nine little cats lived on the rooftops of a cosy town.", "sleepy"},
+    {0.0f, "Three little cats lived on the rooftops of a cosy town.", "sleepy"},
     {3.5f, "One windy night, they all got tangled up together!", "run"},
     {7.0f, "Tap a cat to send it on its way. Free them all before time runs out!", "happy"},
 };

@@ -11,6 +11,10 @@ namespace whiskers {
 
 namespace {
 
+// On the band (centred at y 60), beside the word "WARNING!!!".
+constexpr float kSignX = -405;
+constexpr float kSignY = 92;
+
 void Release() {
   GameController::instance()->HoldClock(ClockHold::Warning, false);
   GameController::instance()->_isHardLevel = false;
@@ -28,15 +32,16 @@ PopupWarning* PopupWarning::Create(wk::Node* canvasParent) {
   p->mainGroup->blocksRaycasts = false;
   p->warning = ui::MakeImage(n, "warning", {0, 0}, {wk::kCanvasWidth, wk::kCanvasHeight}, play_art::WarningGlow());
   wk::Node* band = ui::MakeImage(n, "band", {0, 60}, {1080, 300}, play_art::WarningStrip())->node();
-  wk::Node* sign = ui::MakeImage(n, "sign", {0, 300}, {240, 218}, play_art::WarningSign())->node();
+  // The sign lands on the band, left of the word: above it, it would cover the board's top row.
+  wk::Node* sign = ui::MakeImage(n, "sign", {kSignX, kSignY}, {150, 136}, play_art::WarningSign())->node();
   p->icon = sign->GetComponent<wk::Image>();
-  p->warningText = ui::MakeText(band, "warningText", "", {0, 30}, {1000, 140}, 120, wk::Color::RGB(0xffd21a));
+  p->warningText = ui::MakeText(band, "warningText", "", {75, 30}, {820, 140}, 110, wk::Color::RGB(0xffd21a));
   ui::Outline(p->warningText, wk::Color::Black(), 7);
   wk::Text* sub = ui::MakeText(band, "sub", "Hard level ahead!", {0, -70}, {1000, 70}, 56);
   ui::Outline(sub, wk::Color::Black(), 5);
   p->arrBanner = {band, sign};
-  p->arrStartPos = {{-1300, 60}, {0, 1200}};
-  p->arrEndPos = {{0, 60}, {0, 300}};
+  p->arrStartPos = {{-1300, 60}, {kSignX, 1200}};
+  p->arrEndPos = {{0, 60}, {kSignX, kSignY}};
   wk::UiPaths::Register("PopupWarning/warningText", p->warningText->node());
   n->SetActive(false);
   return p;

@@ -401,7 +401,9 @@ wk::TexturePtr StoryNight() {
     im.FillCircle({140, 210}, 74, Color::RGB(0xFFF6D8));
     im.FillCircle({120, 190}, 12, Color::RGB(0xEFE3BF));
     im.FillCircle({160, 236}, 8, Color::RGB(0xEFE3BF));
-    PaintRoofs(im, 760, 540, Color::RGB(0x2A2356), Color::RGB(0xFFCF6B), 11);
+    // Unlit: these houses stand behind the cats and the roof, where a lit window could only peek
+    // out beside a cat as a stray square.
+    PaintRoofs(im, 760, 540, Color::RGB(0x2A2356), Color::RGB(0x2A2356), 11);
     im.FillRoundRect(-10, 740, 560, 260, 0, Color::RGB(0x221C47));
     return im;
   });

@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
 #include "game/progress/popup_art.h"
+#include "game/screens/popup_controller.h"
 #include "game/screens/widgets.h"
 
 namespace whiskers {
@@ -78,8 +79,33 @@ void PopupInternet::CheckInternetConnection() {
     return;
   }
   ShowLoadingInternet(false);
+  if (!node()->activeSelf()) StepBehindBack();
   node()->SetAsLastSibling();
   Show();
+}
+
+void PopupInternet::Hide(std::function<void()> action) {
+  BringBehindBack();
+  Popup::Hide(std::move(action));
+}
+
+void PopupInternet::StepBehindBack() {
+  behind_ = PopupController::isInstanceAlive() ? PopupController::instance()->TopPopup() : nullptr;
+  if (behind_.get() == this || !behind_ || !behind_->mainGroup) {
+    behind_ = nullptr;
+    return;
+  }
+  wk::DOKill(behind_->mainGroup);
+  wk::DOFade(behind_->mainGroup, 0, timeShow)->SetEase(wk::Ease::Linear);
+}
+
+void PopupInternet::BringBehindBack() {
+  Popup* p = behind_.get();
+  behind_ = nullptr;
+  // A popup that has begun to leave (or is busy with its own fades) is left to itself.
+  if (!p || !p->mainGroup || !p->node()->activeInHierarchy() || !p->mainGroup->interactable) return;
+  wk::DOKill(p->mainGroup);
+  wk::DOFade(p->mainGroup, 1, timeShow)->SetEase(wk::Ease::Linear);
 }
 
 void PopupInternet::ShowLoadingInternet(bool isShow) {
@@ -126,7 +152,10 @@ bool PopupInternet::OnBack() {
 }
 
 void PopupInternet::OnEnable() { Bind(true); }
-void PopupInternet::OnDisable() { Bind(false); }
+void PopupInternet::OnDisable() {
+  Bind(false);
+  BringBehindBack();
+}
 
 void PopupInternet::Bind(bool bind) {
   if (!built_ || !_btnRetry) return;

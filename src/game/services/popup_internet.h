@@ -43,6 +43,9 @@ class PopupInternet : public Popup {
   void OnClickRetry();
   wk::Routine CheckInternetCoroutine();
 
+  /// Also brings back the popup it opened over (see `behind`).
+  void Hide(std::function<void()> action = {}) override;
+
   /// When shown the retry button is wired; when hidden, unwired.
   void OnEnable() override;
   void OnDisable() override;
@@ -50,11 +53,17 @@ class PopupInternet : public Popup {
   bool OnBack() override;
 
   bool hasPendingAction() const { return static_cast<bool>(OnCompleteCheckInternetAction); }
+  /// The popup this one opened over: its panel steps back (fades out) while this one is up, so
+  /// the two panels and their title ribbons never stack; it comes back when this one hides.
+  Popup* behind() const { return behind_.get(); }
   /// A retry's checks are running.
   bool isChecking() const { return checking_.IsRunning(); }
 
  private:
   void Bind(bool bind);
+  void StepBehindBack();
+  void BringBehindBack();
+  wk::Ref<Popup> behind_;
   wk::RoutineHandle checking_;
   wk::RoutineHandle spin_;
   wk::ButtonListeners listeners_;

@@ -20,6 +20,7 @@
 #include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
 #include "game/screens/sound_manager.h"
+#include "game/screens/ui_cat.h"
 #include "game/services/popup_internet.h"
 #include "screens_fixture.h"
 
@@ -50,6 +51,18 @@ TEST_F(FirstStartTest, StoryOpensOverHomeOnTheVeryFirstStartOnly) {
   EXPECT_FALSE(popups()->popupStory->isShown());
   EXPECT_EQ(popups()->CountRequests("ShowPopupStory"), 0);
   EXPECT_TRUE(home()->isShown());
+}
+
+TEST_F(FirstStartTest, TheFirstCaptionCountsTheCatsInThePicture) {
+  std::vector<CatPuppet*> cats;
+  story()->node()->GetComponentsInChildren<CatPuppet>(cats);
+  wk::Node* line = story()->node()->Find("main/tale/caption/line0");
+  ASSERT_NE(line, nullptr);
+  const std::string caption = line->GetComponent<wk::Text>()->text;
+  const char* numbers[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
+  ASSERT_GE(cats.size(), 1u);
+  ASSERT_LE(cats.size(), 9u);
+  EXPECT_EQ(caption.rfind(std::string(numbers[cats.size() - 1]) + " little cats", 0), 0u) << caption;
 }
 
 TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
@@ -255,6 +268,19 @@ TEST_F(HomeTest, WarningBannerHoldsTheClockAndCatTapsForItsLengthThenLetsGo) {
   EXPECT_TRUE(banner->isShown());
   Run(1.5f);
   EXPECT_EQ(banner->warningText->text, "WARNING!!!");
+  // The sign has landed on the band, so it covers nothing the band does not (the board's top
+  // row of cats, above the band, stays in view).
+  const auto rectOf = [](wk::Node* n) {
+    const wk::Vec2 size = n->GetComponent<wk::UIRect>()->size;
+    const wk::Vec3 at = n->localPosition;
+    return std::array<float, 4>{at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2};
+  };
+  const auto sign = rectOf(banner->arrBanner[1]);
+  const auto band = rectOf(banner->arrBanner[0]);
+  EXPECT_GE(sign[0], band[0]);
+  EXPECT_GE(sign[1], band[1]);
+  EXPECT_LE(sign[2], band[2]);
+  EXPECT_LE(sign[3], band[3]);
   const double start = now - 1.5;
   ASSERT_TRUE(RunUntil([&] { return !gc->isPauseTime; }, 6));
   EXPECT_NEAR(now - start, 3.6, 0.15);

@@ -90,5 +90,26 @@ TEST_F(RateUs, OfflineTheRatingWaitsForTheConnection) {
   EXPECT_EQ(wk::Platform::OpenedUrls().size(), 1u);
 }
 
+TEST_F(RateUs, TheConnectivityPopupTakesTheRatingPanelsPlaceUntilItCloses) {
+  // Two panels with their title ribbons one over the other read as a mess: the rating panel
+  // steps back while the connectivity popup is up, and comes back when it closes unanswered.
+  ShowRate();
+  wk::Platform::SetReachable(false);
+  ASSERT_TRUE(Press("PopupRateUs/_btnRate"));
+  ASSERT_TRUE(RunUntil([&] { return internet->isShown(); }, 1));
+  EXPECT_EQ(internet->behind(), rate);
+  EXPECT_LT(rate->mainGroup->alpha, 0.01f);
+  EXPECT_TRUE(rate->isShown()) << "still there, waiting for its answer";
+  ASSERT_TRUE(PressOn(internet, "PopupInternet/_btnRetry"));  // still offline: it comes back
+  Run(2.5f);
+  ASSERT_TRUE(internet->isShown());
+  EXPECT_LT(rate->mainGroup->alpha, 0.01f);
+  internet->OnBack();
+  ASSERT_TRUE(RunUntil([&] { return !Open(internet); }, 1));
+  EXPECT_GT(rate->mainGroup->alpha, 0.99f);
+  EXPECT_EQ(internet->behind(), nullptr);
+  ASSERT_TRUE(Press("PopupRateUs/_btnClose"));
+}
+
 }  // namespace
 }  // namespace whiskers
