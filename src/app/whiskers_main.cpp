@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/frame_stats.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/store.h"
@@ -113,6 +114,8 @@ int main(int argc, char* argv[]) {
     if (runner && !runner->Tick(now) && shotDone) wk::App::RequestQuit();
   });
   tape.Finish(o);
+  // The scene is torn down before the last flush: what components save as they go is in it.
+  wk::World::Reset();
   wk::KeyValueStore::Get().Save();
   wk::Audio::Shutdown();
   wk::App::Shutdown();

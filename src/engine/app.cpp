@@ -354,6 +354,9 @@ void App::Shutdown() {
   SDL_SetEventFilter(nullptr, nullptr);
   FrameStats::Close();
   if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::Remember(r->window());
+  // The world goes first, while what its teardown may touch is still up: this also frees the
+  // frames of routines still waiting (a cat in mid-step when the player quits).
+  World::Reset();
   Renderer::Shutdown();
   Font::Shutdown();
   if (TTF_WasInit()) TTF_Quit();

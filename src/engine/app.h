@@ -56,7 +56,7 @@ class App {
   /// the window sleeps on the event queue meanwhile.
   static bool hidden();
   static void BroadcastQuit();
-  /// Closes the renderer, fonts and SDL.
+  /// Frees every object and routine of the world, then closes the renderer, fonts and SDL.
   static void Shutdown();
 };
 

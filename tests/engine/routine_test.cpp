@@ -271,6 +271,23 @@ TEST_F(RoutineTest, RoutinesStartedByADeferredSceneLoadWaitForTheNextFrame) {
   EXPECT_EQ(h->log.size(), 1u);
 }
 
+TEST_F(RoutineTest, ASceneChangeFreesTheFramesOfTheSceneItLeavesAndKeepsTheKeptOnes) {
+  World::Get().RegisterScene("Other", [](World&) {});
+  Host* leaving = MakeHost("leaving");
+  Host* kept = MakeHost("kept");
+  kept->node()->DontDestroyOnLoad();
+  StartRoutine(leaving, leaving->Forever());
+  RoutineHandle stays = StartRoutine(kept, kept->Forever());
+  Run(2);
+  ASSERT_EQ(Alive::count, 2);
+  World::Get().LoadScene("Other");
+  Run(1);
+  EXPECT_EQ(Alive::count, 1) << "the left scene's routine frame is freed with it";
+  EXPECT_TRUE(stays.IsRunning());
+  Run(1);
+  EXPECT_EQ(kept->log.size(), 4u);
+}
+
 TEST_F(RoutineTest, RoutineMayStopItselfOrDeactivateItsNode) {
   Host* h = MakeHost();
   RoutineHandle self;
