@@ -57,7 +57,11 @@ std::string StripFileScheme(std::string_view p) {
   return PercentDecode(rest);
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, std::string* error) {
+std::string TooLarge(const std::string& path, const std::string& size, size_t maxBytes) {
+  return path + " is too large (" + size + " bytes, over the cap of " + std::to_string(maxBytes) + " bytes)";
+}
+
+std::optional<std::string> ReadWhole(const std::string& path, std::string* error, size_t maxBytes = SIZE_MAX) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {  // fopen would open it and read nothing
     if (error) *error = path + " is a folder";
@@ -70,12 +74,23 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string* error
   }
   std::string text;
   Sint64 size = SDL_RWsize(rw);
+  // Refused before a byte is read: a huge file must cost neither the time nor the memory.
+  if (size > 0 && static_cast<uint64_t>(size) > maxBytes) {
+    SDL_RWclose(rw);
+    if (error) *error = TooLarge(path, std::to_string(size), maxBytes);
+    return std::nullopt;
+  }
   if (size > 0) text.reserve(static_cast<size_t>(size));
   char buf[16 * 1024];
   for (;;) {
     size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
     if (n == 0) break;
     text.append(buf, n);
+    if (text.size() > maxBytes) {  // a stream whose size was not known up front
+      SDL_RWclose(rw);
+      if (error) *error = TooLarge(path, "more than " + std::to_string(maxBytes), maxBytes);
+      return std::nullopt;
+    }
   }
   SDL_RWclose(rw);
   return text;
@@ -146,7 +161,7 @@ std::optional<std::string> Assets::ReadText(const std::string& relPath) {
   return ReadWhole(Resolve(relPath), nullptr);
 }
 
-std::optional<std::string> Assets::ReadPath(const std::string& path, std::string* error) {
+std::optional<std::string> Assets::ReadPath(const std::string& path, std::string* error, size_t maxBytes) {
   if (StartsWith(path, kJarScheme)) {
     // jar:file://<package>!/assets/<x>: the package is ours, so <x> is one of our assets.
     auto bang = path.find("!/");
@@ -156,14 +171,14 @@ std::optional<std::string> Assets::ReadPath(const std::string& path, std::string
     }
     std::string_view entry = std::string_view(path).substr(bang + 2);
     if (StartsWith(entry, "assets/")) entry.remove_prefix(7);
-    return ReadWhole(Resolve(PercentDecode(entry)), error);
+    return ReadWhole(Resolve(PercentDecode(entry)), error, maxBytes);
   }
-  if (StartsWith(path, kFileScheme)) return ReadWhole(StripFileScheme(path), error);
+  if (StartsWith(path, kFileScheme)) return ReadWhole(StripFileScheme(path), error, maxBytes);
   if (path.find("://") != std::string::npos) {
     if (error) *error = "unsupported address " + path;
     return std::nullopt;
   }
-  return ReadWhole(path, error);
+  return ReadWhole(path, error, maxBytes);
 }
 
 bool Assets::WriteText(const std::string& pathIn, const std::string& text) {

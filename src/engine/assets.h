@@ -2,6 +2,8 @@
 // Reads go through SDL_RWops, so the same calls read an Android package's assets.
 // Must not depend on the game.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +33,10 @@ class Assets {
   static std::optional<std::string> ReadText(const std::string& relPath);
   /// A full path, a path relative to the working folder, or a URL-like path: "file://<path>",
   /// "jar:file://<package>!/assets/<x>" (the asset <x>). On failure `error` gets the reason.
-  static std::optional<std::string> ReadPath(const std::string& path, std::string* error = nullptr);
+  /// A file longer than `maxBytes` is refused before it is read whole ("<path> is too large
+  /// (N bytes, over the cap of M bytes)").
+  static std::optional<std::string> ReadPath(const std::string& path, std::string* error = nullptr,
+                                             size_t maxBytes = SIZE_MAX);
   /// Whole-file write of `path` (parent folders are created); atomic: a temp file then a rename,
   /// so a reader never sees half a file.
   static bool WriteText(const std::string& path, const std::string& text);

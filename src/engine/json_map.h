@@ -2,7 +2,7 @@
 // exactly (case-sensitive), keys the record does not know are ignored, and a field that is missing
 // or of the wrong JSON type keeps the value it had (its default). Numbers are tolerant: an int field
 // given 3.0 reads 3 (3.5 is the wrong type), a float field given 3 reads 3, a bool field given a
-// number reads non-zero as true.
+// number reads non-zero as true; a number outside the field's range is the wrong type.
 //
 // A record type Rec takes part by declaring, next to it (found by argument-dependent lookup):
 //   void FromJson(const nlohmann::json& j, Rec& r);   // ReadField for each field
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/numbers.h"
 
 namespace wk {
 
@@ -62,10 +64,9 @@ bool ReadValue(const Json& j, I& out) {
     return true;
   }
   if (j.is_number_float()) {
-    double d = j.get<double>();
-    if (!std::isfinite(d) || d != std::trunc(d)) return false;
-    if (d < static_cast<double>(L::min()) || d > static_cast<double>(L::max())) return false;
-    out = static_cast<I>(d);
+    auto v = WholeNumberAs<I>(j.get<double>());
+    if (!v) return false;
+    out = *v;
     return true;
   }
   return false;
@@ -75,7 +76,11 @@ template <class F>
   requires std::is_floating_point_v<F>
 bool ReadValue(const Json& j, F& out) {
   if (!j.is_number()) return false;
-  out = static_cast<F>(j.get<double>());
+  const double d = j.get<double>();
+  // A number past the float range (1e300 for a float field) is the wrong type, not infinity.
+  if constexpr (std::is_same_v<F, float>)
+    if (!FitsFloat(d)) return false;
+  out = static_cast<F>(d);
   return true;
 }
 

@@ -1,4 +1,9 @@
 // The persistent key-value store: SQLite behind an in-memory map.
+//
+// [SECTION] the database file: open, check, salvage, statements
+// [SECTION] opening a folder
+// [SECTION] reads
+// [SECTION] writes, and trying again what did not land
 #include "engine/store.h"
 
 #include <SDL.h>
@@ -9,6 +14,7 @@
 #include <limits>
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 
 namespace wk {
 namespace fs = std::filesystem;
@@ -24,7 +30,17 @@ bool IsUnusable(int rc) {
          rc == SQLITE_MISMATCH;
 }
 
+// A file we may read but not write (or whose folder we may not write).
+bool IsReadOnly(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM;
+}
+
+bool Done(int rc) { return rc == SQLITE_DONE || rc == SQLITE_OK; }
+
 }  // namespace
+
+// ---------------------------------------------------------------- [SECTION] the database file
 
 struct KeyValueStore::Db {
   sqlite3* db = nullptr;
@@ -32,85 +48,152 @@ struct KeyValueStore::Db {
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
   std::string path;
-  bool writeFailing = false;  // log a failing disk once, not at every write
+  bool readOnly = false;
+  std::string checkFault;  // the integrity check's first complaint; empty when it passed
+  int unknown = 0;         // rows of a type we do not know
+  std::string firstUnknown;
 
-  ~Db() {
+  ~Db() { CloseDb(); }
+
+  void CloseDb() {
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
     sqlite3_finalize(removeAll);
+    upsert = remove = removeAll = nullptr;
     if (db) sqlite3_close_v2(db);  // the last connection checkpoints and removes the journal
+    db = nullptr;
   }
 
-  // Opens `file` and loads every row into `out`; returns an SQLite code.
-  int Open(const std::string& file, std::map<std::string, Value, std::less<>>& out) {
-    path = file;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    sqlite3_extended_result_codes(db, 1);
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        // With WAL, NORMAL makes each commit survive a killed process; Save() adds the fsync.
-        "PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS prefs("
-        "key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
-    if ((rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
-
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM prefs", -1, &select, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    std::map<std::string, Value, std::less<>> rows;
+  // Rows through `select` (key, type, ival, fval, sval) into `rows`, keeping a key already there.
+  // Stops at the first error (a damaged page) and returns the code it stopped on.
+  static int ReadRows(sqlite3_stmt* select, Rows& rows, int& unknown, std::string& firstUnknown) {
+    int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
       auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
       if (!k) continue;
       std::string key(k, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+      if (rows.count(key)) continue;
       switch (sqlite3_column_int(select, 1)) {
         case kInt:
           rows[key] = static_cast<int64_t>(sqlite3_column_int64(select, 2));
           break;
         case kFloat:
           // SQLite keeps NaN as NULL.
-          rows[key] = sqlite3_column_type(select, 3) == SQLITE_NULL
-                          ? std::numeric_limits<double>::quiet_NaN()
-                          : sqlite3_column_double(select, 3);
+          rows[key] = sqlite3_column_type(select, 3) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                   : sqlite3_column_double(select, 3);
           break;
         case kString: {
           auto* s = reinterpret_cast<const char*>(sqlite3_column_text(select, 4));
-          rows[key] = s ? std::string(s, static_cast<size_t>(sqlite3_column_bytes(select, 4)))
-                        : std::string();
+          rows[key] = s ? std::string(s, static_cast<size_t>(sqlite3_column_bytes(select, 4))) : std::string();
           break;
         }
         default:
-          break;  // a type we do not know: not ours to guess
+          // A type we do not know: not ours to guess, nor to drop; the row stays in the file.
+          if (unknown++ == 0) firstUnknown = key;
+          break;
       }
     }
+    return rc;
+  }
+
+  // What can still be read of a damaged file: the table from its first row on and from its last
+  // row back, so that a bad page in the middle costs only the rows on it. The indexes are not
+  // used, since a damaged index is the usual fault.
+  static Rows Salvage(const std::string& file) {
+    Rows rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      for (const char* sql : {"SELECT key, type, ival, fval, sval FROM prefs NOT INDEXED ORDER BY rowid",
+                              "SELECT key, type, ival, fval, sval FROM prefs NOT INDEXED ORDER BY rowid DESC"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+          int unknown = 0;
+          std::string first;
+          ReadRows(st, rows, unknown, first);
+        }
+        sqlite3_finalize(st);
+      }
+    }
+    sqlite3_close_v2(db);
+    return rows;
+  }
+
+  // Opens `file`, checks it and loads every row into `out`; returns an SQLite code. A file that
+  // fails the check opens with SQLITE_OK and `checkFault` set, and loads nothing.
+  int Open(const std::string& file, Rows& out) {
+    path = file;
+    int rc = OpenAs(file, out, false);
+    if (rc != SQLITE_OK && IsReadOnly(rc) && fs::exists(file)) {
+      CloseDb();
+      rc = OpenAs(file, out, true);
+    }
+    return rc;
+  }
+
+  int OpenAs(const std::string& file, Rows& out, bool asReadOnly) {
+    readOnly = asReadOnly;
+    checkFault.clear();
+    unknown = 0;
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             asReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(db, 1);
+    if (!asReadOnly) {
+      const char* setup =
+          "PRAGMA journal_mode=WAL;"
+          // With WAL, NORMAL makes each commit survive a killed process; Save() adds the fsync.
+          "PRAGMA synchronous=NORMAL;"
+          "CREATE TABLE IF NOT EXISTS prefs("
+          "key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
+      if ((rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+      // SQLite opens a file it may not write for reading, without a word.
+      readOnly = sqlite3_db_readonly(db, "main") == 1;
+    }
+    // A damaged index passes every read and fails every write: find it before trusting the file.
+    if ((rc = QuickCheck()) != SQLITE_OK || !checkFault.empty()) return rc;
+
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    Rows rows;
+    rc = ReadRows(select, rows, unknown, firstUnknown);
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return rc;
-
-    rc = sqlite3_prepare_v2(db,
-                            "INSERT INTO prefs(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
-                            "ON CONFLICT(key) DO UPDATE SET type = ?2, ival = ?3, fval = ?4, sval = ?5",
-                            -1, &upsert, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_prepare_v2(db, "DELETE FROM prefs", -1, &removeAll, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (!readOnly) {
+      rc = sqlite3_prepare_v2(db,
+                              "INSERT INTO prefs(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
+                              "ON CONFLICT(key) DO UPDATE SET type = ?2, ival = ?3, fval = ?4, sval = ?5",
+                              -1, &upsert, nullptr);
+      if (rc != SQLITE_OK) return rc;
+      rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr);
+      if (rc != SQLITE_OK) return rc;
+      rc = sqlite3_prepare_v2(db, "DELETE FROM prefs", -1, &removeAll, nullptr);
+      if (rc != SQLITE_OK) return rc;
+    }
     out = std::move(rows);
     return SQLITE_OK;
   }
 
-  void Check(int rc, const char* what) {
-    if (rc == SQLITE_DONE || rc == SQLITE_OK) {
-      writeFailing = false;
-      return;
+  int QuickCheck() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const std::string line = t ? t : "";
+      if (line != "ok" && checkFault.empty()) checkFault = line.empty() ? "no answer" : line;
     }
-    if (writeFailing) return;
-    writeFailing = true;
-    DeviceLog::Error(std::string("KeyValueStore: ") + what + " failed on " + path + ": " +
-                     sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if ((rc & 0xff) == SQLITE_CORRUPT) {  // too damaged for the check to finish
+      if (checkFault.empty()) checkFault = sqlite3_errmsg(db);
+      return SQLITE_OK;
+    }
+    return rc;
   }
 
-  void Put(const std::string& key, const Value& v) {
+  bool Put(const std::string& key, const Value& v) {
+    if (!upsert) return false;
     sqlite3_stmt* s = upsert;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(s, 2, static_cast<int>(v.index()));
@@ -121,26 +204,37 @@ struct KeyValueStore::Db {
     if (auto* f = std::get_if<double>(&v)) sqlite3_bind_double(s, 4, *f);
     if (auto* t = std::get_if<std::string>(&v))
       sqlite3_bind_text(s, 5, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
-    Check(sqlite3_step(s), "write");
+    const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    return Done(rc);
   }
 
-  void Delete(const std::string& key) {
+  bool Delete(const std::string& key) {
+    if (!remove) return false;
     sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Check(sqlite3_step(remove), "delete");
+    const int rc = sqlite3_step(remove);
     sqlite3_reset(remove);
     sqlite3_clear_bindings(remove);
+    return Done(rc);
   }
 
-  void DeleteAll() {
-    Check(sqlite3_step(removeAll), "delete all");
+  bool DeleteAll() {
+    if (!removeAll) return false;
+    const int rc = sqlite3_step(removeAll);
     sqlite3_reset(removeAll);
+    return Done(rc);
   }
 
-  void Flush() {
-    Check(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr),
-          "flush");
+  bool Exec(const char* sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  bool Flush() {
+    return db && Done(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr));
+  }
+
+  std::string Error() const {
+    if (readOnly) return "the file is read-only";
+    return db ? sqlite3_errmsg(db) : "not open";
   }
 };
 
@@ -162,6 +256,8 @@ std::string KeyValueStore::DefaultFolder() {
   return "./save";
 }
 
+// ---------------------------------------------------------------- [SECTION] opening a folder
+
 bool KeyValueStore::Open(const std::string& folder) {
   std::lock_guard lock(mutex_);
   Close();
@@ -170,11 +266,15 @@ bool KeyValueStore::Open(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string file = (fs::path(folder) / kFileName).string();
+  const bool wasEmpty = fs::exists(file, ec) && fs::file_size(file, ec) == 0 && !ec;
 
   auto db = std::make_unique<Db>();
   int rc = db->Open(file, map_);
-  if (rc != SQLITE_OK && IsUnusable(rc) && fs::exists(file, ec)) {
-    db.reset();  // let go of the file before moving it
+  const bool damaged = rc == SQLITE_OK && !db->checkFault.empty();
+  if ((damaged || (rc != SQLITE_OK && IsUnusable(rc))) && fs::exists(file, ec)) {
+    const std::string fault = damaged ? db->checkFault : sqlite3_errstr(rc);
+    db.reset();  // let go of the file before reading it again and moving it
+    Rows saved = Db::Salvage(file);
     std::string aside;
     for (int n = 1;; ++n) {
       aside = file + ".corrupt-" + std::to_string(n);
@@ -182,19 +282,28 @@ bool KeyValueStore::Open(const std::string& folder) {
     }
     fs::rename(file, aside, ec);
     if (ec) {
-      // Never start over on top of the player's old file: this run keeps values in memory.
-      DeviceLog::Error("KeyValueStore: " + file + " is not a usable database and cannot be moved aside (" +
-                       ec.message() + "); keeping values in memory for this run");
-      map_.clear();
+      // Never start over on top of the player's old file: this run keeps what it could read.
+      DeviceLog::Error("KeyValueStore: " + file + " is not a usable database (" + fault +
+                       ") and cannot be moved aside (" + ec.message() + "); keeping " +
+                       std::to_string(saved.size()) + " value(s) in memory for this run");
+      map_ = std::move(saved);
       return false;
     }
     // A journal left beside it belongs to the old file, never to the fresh one.
     for (const char* side : {"-wal", "-shm"})
       if (fs::exists(file + side, ec)) fs::rename(file + side, aside + side, ec);
-    DeviceLog::Error("KeyValueStore: " + file + " is not a usable database; moved aside to " +
-                     aside + ", starting a fresh store");
     db = std::make_unique<Db>();
     rc = db->Open(file, map_);
+    if (rc == SQLITE_OK) {
+      map_ = std::move(saved);
+      for (const auto& [key, value] : map_) pending_.insert(key);
+      db_ = std::move(db);
+      Store();
+    }
+    DeviceLog::Error("KeyValueStore: " + file + (damaged ? " failed its integrity check (" : " is not a usable database (") +
+                     fault + "); moved aside to " + aside + ", " + std::to_string(map_.size()) +
+                     " value(s) carried over into a fresh store");
+    if (rc == SQLITE_OK) return true;
   }
   if (rc != SQLITE_OK) {
     DeviceLog::Error("KeyValueStore: cannot open " + file + " (" + sqlite3_errstr(rc) +
@@ -202,6 +311,12 @@ bool KeyValueStore::Open(const std::string& folder) {
     map_.clear();
     return false;
   }
+  if (wasEmpty && map_.empty())
+    DeviceLog::Error("KeyValueStore: " + file + " is empty (0 bytes): no saved values to read, starting a fresh store");
+  if (db->unknown > 0)
+    DeviceLog::Error("KeyValueStore: " + file + " holds " + std::to_string(db->unknown) +
+                     " value(s) of a type this game does not know (first \"" + db->firstUnknown +
+                     "\"); they read as absent and stay in the file");
   db_ = std::move(db);
   return true;
 }
@@ -210,6 +325,9 @@ void KeyValueStore::Close() {
   std::lock_guard lock(mutex_);
   db_.reset();
   map_.clear();
+  pending_.clear();
+  pendingClear_ = false;
+  failing_ = false;
   opened_ = false;  // folder_ stays: a late write reopens the same folder, not another one
 }
 
@@ -226,6 +344,8 @@ std::string KeyValueStore::folder() const {
 void KeyValueStore::EnsureOpen() {
   if (!opened_) Open(folder_.empty() ? DefaultFolder() : std::string(folder_));
 }
+
+// ---------------------------------------------------------------- [SECTION] reads
 
 int KeyValueStore::GetInt(const std::string& key, int def) {
   std::lock_guard lock(mutex_);
@@ -252,7 +372,12 @@ float KeyValueStore::GetFloat(const std::string& key, float def) {
   EnsureOpen();
   auto it = map_.find(key);
   if (it == map_.end()) return def;
-  if (auto* f = std::get_if<double>(&it->second)) return static_cast<float>(*f);
+  if (auto* f = std::get_if<double>(&it->second)) {
+    // Past the float range (a file written elsewhere): infinity of that sign, never a wild cast.
+    if (!FitsFloat(*f) && !std::isnan(*f))
+      return *f > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(*f);
+  }
   if (auto* i = std::get_if<int64_t>(&it->second)) return static_cast<float>(*i);
   return def;
 }
@@ -266,43 +391,10 @@ std::string KeyValueStore::GetString(const std::string& key, std::string def) {
   return def;
 }
 
-void KeyValueStore::Write(const std::string& key, Value v) {
-  std::lock_guard lock(mutex_);
-  EnsureOpen();
-  if (db_) db_->Put(key, v);
-  map_[key] = std::move(v);
-}
-
-void KeyValueStore::SetInt(const std::string& key, int value) { Write(key, int64_t{value}); }
-void KeyValueStore::SetFloat(const std::string& key, float value) {
-  Write(key, static_cast<double>(value));
-}
-void KeyValueStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
-
 bool KeyValueStore::HasKey(const std::string& key) {
   std::lock_guard lock(mutex_);
   EnsureOpen();
   return map_.find(key) != map_.end();
-}
-
-void KeyValueStore::DeleteKey(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  EnsureOpen();
-  if (db_) db_->Delete(key);
-  map_.erase(key);
-}
-
-void KeyValueStore::DeleteAll() {
-  std::lock_guard lock(mutex_);
-  EnsureOpen();
-  if (db_) db_->DeleteAll();
-  map_.clear();
-}
-
-void KeyValueStore::Save() {
-  std::lock_guard lock(mutex_);
-  EnsureOpen();
-  if (db_) db_->Flush();
 }
 
 int KeyValueStore::TypeOf(const std::string& key) {
@@ -319,6 +411,85 @@ std::vector<std::string> KeyValueStore::Keys() {
   keys.reserve(map_.size());
   for (const auto& [k, v] : map_) keys.push_back(k);
   return keys;
+}
+
+// ---------------------------------------------------------------- [SECTION] writes
+
+void KeyValueStore::Write(const std::string& key, Value v) {
+  std::lock_guard lock(mutex_);
+  EnsureOpen();
+  map_[key] = std::move(v);
+  pending_.insert(key);
+  Store();
+}
+
+void KeyValueStore::SetInt(const std::string& key, int value) { Write(key, int64_t{value}); }
+void KeyValueStore::SetFloat(const std::string& key, float value) {
+  Write(key, static_cast<double>(value));
+}
+void KeyValueStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+
+void KeyValueStore::DeleteKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  EnsureOpen();
+  map_.erase(key);
+  pending_.insert(key);
+  Store();
+}
+
+void KeyValueStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  EnsureOpen();
+  map_.clear();
+  pending_.clear();
+  pendingClear_ = true;
+  Store();
+}
+
+void KeyValueStore::Store() {
+  if (pending_.empty() && !pendingClear_) return;
+  bool ok = db_ && !db_->readOnly;
+  // One write is one statement, atomic by itself; what piled up while the disk failed goes in
+  // one transaction, so that a kill meanwhile leaves the old values or all the new ones.
+  const bool many = pending_.size() > 1 || pendingClear_;
+  if (ok && many) ok = db_->Exec("BEGIN");
+  if (ok && pendingClear_) ok = db_->DeleteAll();
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    auto v = map_.find(*it);
+    ok = v != map_.end() ? db_->Put(*it, v->second) : db_->Delete(*it);
+  }
+  if (ok && many) ok = db_->Exec("COMMIT");
+  if (!ok) {
+    const std::string why = db_ ? db_->Error() : "no database is open";
+    if (db_ && many) db_->Exec("ROLLBACK");
+    if (!failing_) {
+      failing_ = true;
+      DeviceLog::Error("KeyValueStore: write failed on " +
+                       (db_ ? db_->path : (fs::path(folder_) / kFileName).string()) + ": " + why +
+                       "; the values stay in memory and are stored at the next save");
+    }
+    return;
+  }
+  if (failing_) {
+    failing_ = false;
+    DeviceLog::Info("KeyValueStore: writes reach " + db_->path + " again; " + std::to_string(pending_.size()) +
+                    " waiting value(s) stored");
+  }
+  pending_.clear();
+  pendingClear_ = false;
+}
+
+void KeyValueStore::Save() {
+  std::lock_guard lock(mutex_);
+  EnsureOpen();
+  Store();
+  if (db_ && !db_->readOnly && !db_->Flush() && !failing_)
+    DeviceLog::Error("KeyValueStore: flush failed on " + db_->path + ": " + db_->Error());
+}
+
+bool KeyValueStore::writesFailing() const {
+  std::lock_guard lock(mutex_);
+  return !pending_.empty() || pendingClear_ || (opened_ && !db_);
 }
 
 }  // namespace wk

@@ -4,6 +4,7 @@
 // statements only. Must not depend on the game.
 //
 // Reading with another type than the one stored:
+//   stored float -> GetFloat gives it as float (past the float range: infinity of its sign; NULL: NaN);
 //   stored int   -> GetFloat gives the value as float;
 //   stored float -> GetInt gives it truncated toward zero (clamped to the int range; NaN: default);
 //   a number read as string, or a string read as a number, gives the default ("12" stays text).
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,9 +24,12 @@ class KeyValueStore {
  public:
   static KeyValueStore& Get();
 
-  /// Opens (creating) `folder`/prefs.db; closes a store open elsewhere first. A file that is not a
-  /// database is moved aside to "prefs.db.corrupt-<n>" (one error line in the device log) and a
-  /// fresh store is made. False when no database could be opened at all: the store then keeps
+  /// Opens (creating) `folder`/prefs.db; closes a store open elsewhere first. The file's integrity
+  /// is checked first (PRAGMA quick_check). A file that fails the check, or is not a database
+  /// of ours, is moved aside to "prefs.db.corrupt-<n>", every value that can still be read from
+  /// it goes into a fresh store, and one error line says so. A file we may not write is read
+  /// (writes then fail, see writesFailing). A zero-byte file, and rows of a type we do not know,
+  /// get a log line each. False when no database could be opened at all: the store then keeps
   /// values in memory only, for this run.
   bool Open(const std::string& folder);
   /// Flushes and closes; a later use opens the same folder again (the default folder when none
@@ -46,8 +51,13 @@ class KeyValueStore {
   bool HasKey(const std::string& key);
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  /// Makes every write durable on disk (checkpoints the journal into the database file).
+  /// Makes every write durable on disk (checkpoints the journal into the database file), after
+  /// trying again what earlier writes could not store.
   void Save();
+  /// True while a value set (or deleted) in this run has not reached the database: a full disk,
+  /// a read-only file, or no database at all. Every later Set and Save tries again to store
+  /// what is missing; the first failure logs one line, the recovery another.
+  bool writesFailing() const;
   /// Every key present, sorted.
   std::vector<std::string> Keys();
   /// How `key` is stored: 0 int, 1 float, 2 text; -1 when absent.
@@ -60,12 +70,19 @@ class KeyValueStore {
  private:
   KeyValueStore();
   using Value = std::variant<int64_t, double, std::string>;  // index = stored type
+  using Rows = std::map<std::string, Value, std::less<>>;
   void EnsureOpen();  // first use without Open: the default folder
   void Write(const std::string& key, Value v);
+  void Store();       // what is pending, in one transaction
   struct Db;
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<Db> db_;
-  std::map<std::string, Value, std::less<>> map_;
+  Rows map_;
+  // Keys whose value in map_ (or absence from it) has not reached the database yet, and a
+  // DeleteAll that has not; empty while every write lands.
+  std::set<std::string, std::less<>> pending_;
+  bool pendingClear_ = false;
+  bool failing_ = false;  // the last attempt to store failed; logged once per failing stretch
   std::string folder_;
   bool opened_ = false;  // Open ran (successfully or in memory only)
 };

@@ -3,6 +3,7 @@
 #include "engine/assets.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/object.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
@@ -22,6 +23,7 @@
 #include "game/screens/popup_setting.h"
 #include "game/screens/popup_story.h"
 #include "game/screens/popup_warning.h"
+#include "game/screens/save_warning.h"
 #include "game/screens/scene_loading.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/ui_home.h"
@@ -39,7 +41,7 @@ void GrantBoostersClaimedBefore(int levelIndex) {
     Booster* b = manager->arrBoosters[slot];
     if (!b || BoosterManager::kUnlockLevel[slot] >= levelIndex || PreData::GetBoosterUnlock(b->type)) continue;
     PreData::SetBoosterUnlock(b->type);
-    PreData::NumBooster(b->type, PreData::NumBooster(b->type) + 2);
+    PreData::NumBooster(b->type, wk::SatAdd(PreData::NumBooster(b->type), 2));
   }
 }
 
@@ -47,9 +49,10 @@ constexpr const char* kStartScene = "SceneLoading";
 
 void ApplyLevelFile(const GameSetup& setup) {
   if (setup.levelsFile.empty()) return;
-  auto text = wk::Assets::ReadPath(setup.levelsFile);
+  std::string error;
+  auto text = wk::Assets::ReadPath(setup.levelsFile, &error, LevelFileCap());
   if (!text) {
-    wk::DeviceLog::Error("cannot read level file " + setup.levelsFile);
+    wk::DeviceLog::Error("cannot read level file " + setup.levelsFile + ": " + error);
     return;
   }
   BoardController::instance()->PinLevelFile(*text, setup.levelsFile);
@@ -105,6 +108,7 @@ void BuildMainScene(const GameSetup& setup) {
     ApplyLevelFile(setup);
   }
   if (!UIManager::isInstanceAlive()) BuildScreens(setup);
+  SaveWarning::Create();
 }
 
 void RegisterGameScenes(const GameSetup& setup) {
@@ -114,6 +118,7 @@ void RegisterGameScenes(const GameSetup& setup) {
 }
 
 void StartGame(const GameSetup& setup) {
+  SaveWarning::Create();
   wk::World::Get().LoadSceneImmediate(setup.playLevel ? "Main" : kStartScene);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/store.h"
@@ -257,6 +259,185 @@ TEST_F(StoreTest, AFolderThatCannotHoldADatabaseKeepsValuesInMemory) {
   store().SetInt("a", 5);
   EXPECT_EQ(store().GetInt("a"), 5);
   EXPECT_FALSE(store().IsOpen());
+}
+
+// --- a damaged, empty, full or read-only save ---
+
+// Raw SQL on the store's file while the store is closed.
+void Sql(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+int RootPage(const std::string& file, const std::string& type) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("SELECT rootpage FROM sqlite_master WHERE type = '" + type + "'").c_str(), -1, &st,
+                     nullptr);
+  int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return page;
+}
+
+void Scribble(const std::string& file, int page) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+  const std::string junk(4096, '\x5a');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+class DamagedStoreTest : public StoreTest {
+ protected:
+  // A save with enough values for several pages, flushed into the file itself and closed.
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) store().SetString("key" + std::to_string(1000 + i), std::string(40, 'a' + i % 26));
+    store().SetInt("Cur_Coin", 4321);
+    store().Save();
+    store().Close();
+  }
+  int Readable(int n) {
+    int found = 0;
+    for (int i = 0; i < n; ++i) found += store().GetString("key" + std::to_string(1000 + i)) == std::string(40, 'a' + i % 26);
+    return found;
+  }
+};
+
+TEST_F(DamagedStoreTest, ADamagedIndexCostsNoValue) {
+  Fill(300);
+  Scribble(dbPath(), RootPage(dbPath(), "index"));
+  DeviceLog::ClearCaptured();
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(DeviceLog::Count("failed its integrity check"), 1);
+  EXPECT_EQ(DeviceLog::Count("301 value(s) carried over"), 1);
+  EXPECT_TRUE(fs::exists(dbPath() + ".corrupt-1"));
+  EXPECT_EQ(Readable(300), 300);
+  EXPECT_EQ(store().GetInt("Cur_Coin"), 4321);
+  // The fresh file takes writes, and the carried-over values are in it, not only in memory.
+  store().SetInt("Cur_Coin", 4421);
+  EXPECT_FALSE(store().writesFailing());
+  Reopen();
+  EXPECT_EQ(store().GetInt("Cur_Coin"), 4421);
+  EXPECT_EQ(Readable(300), 300);
+  EXPECT_EQ(DeviceLog::Count("integrity"), 1) << "the fresh file passes the check";
+}
+
+TEST_F(DamagedStoreTest, ADamagedPageOfValuesCostsOnlyTheValuesOnIt) {
+  Fill(300);
+  // The table's root page points at its leaves; spoil one leaf in the middle.
+  sqlite3* db = nullptr;
+  sqlite3_open(dbPath().c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf'", -1, &st,
+                               nullptr),
+            SQLITE_OK);
+  sqlite3_finalize(st);
+  std::vector<int> leaves;
+  sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY pageno", -1,
+                     &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) leaves.push_back(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  ASSERT_GE(leaves.size(), 3u);
+  Scribble(dbPath(), leaves[leaves.size() / 2]);
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(DeviceLog::Count("failed its integrity check"), 1);
+  const int kept = Readable(300);
+  EXPECT_GT(kept, 200) << "rows before and after the bad page are read from both ends";
+  EXPECT_LT(kept, 300);
+  EXPECT_EQ(store().GetInt("Cur_Coin"), 4321) << "the last row, read from the far end";
+}
+
+TEST_F(StoreTest, AZeroByteFileAndRowsOfAnUnknownTypeAreLogged) {
+  store().Close();
+  WriteFile(dbPath(), "");
+  DeviceLog::ClearCaptured();
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(DeviceLog::Count("is empty (0 bytes)"), 1);
+  store().SetInt("Cur_Level", 2);
+  store().Close();
+  Sql(dbPath(), "INSERT INTO prefs(key, type, ival) VALUES('fromTheFuture', 7, 1), ('alsoNew', 9, 2)");
+  DeviceLog::ClearCaptured();
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(DeviceLog::Count("2 value(s) of a type this game does not know (first \"fromTheFuture\")"), 1);
+  EXPECT_EQ(DeviceLog::Count("is empty"), 0);
+  EXPECT_FALSE(store().HasKey("fromTheFuture"));
+  EXPECT_EQ(store().GetInt("Cur_Level"), 2);
+}
+
+// A disk that fills up mid-session: the file may grow no more (RLIMIT_FSIZE), then room again.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit full = old_;
+    full.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() { Free(); }
+  void Free() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(StoreTest, WritesThatFailAreStoredAtTheNextSavePointOnceThereIsRoom) {
+  store().SetInt("Cur_Coin", 100);
+  store().Save();
+  DeviceLog::ClearCaptured();
+  {
+    FullDisk full;
+    store().SetInt("Cur_Coin", 200);
+    store().SetInt("Cur_Level", 3);
+    store().DeleteKey("gone");
+    store().Save();
+    EXPECT_TRUE(store().writesFailing());
+    EXPECT_EQ(store().GetInt("Cur_Coin"), 200) << "the session goes on with its values";
+    EXPECT_EQ(DeviceLog::Count("write failed"), 1) << "one line, not one per write";
+    full.Free();
+    store().SetInt("CurEnergy", 4);  // the next save point
+  }
+  EXPECT_FALSE(store().writesFailing());
+  EXPECT_EQ(DeviceLog::Count("again"), 1);
+  Reopen();
+  EXPECT_EQ(store().GetInt("Cur_Coin"), 200);
+  EXPECT_EQ(store().GetInt("Cur_Level"), 3);
+  EXPECT_EQ(store().GetInt("CurEnergy"), 4);
+}
+
+// A save file the system will not let us write: opened through a VFS that opens it read-only.
+sqlite3_vfs* g_base = nullptr;
+int ReadOnlyOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  if (flags & SQLITE_OPEN_MAIN_DB) flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  return g_base->xOpen(g_base, name, f, flags, outFlags);
+}
+
+TEST_F(StoreTest, AReadOnlySaveIsReadAndEveryWriteReportsThatItFails) {
+  store().SetInt("Cur_Level", 6);
+  store().Save();
+  store().Close();
+  g_base = sqlite3_vfs_find(nullptr);
+  static sqlite3_vfs readOnly = *g_base;
+  readOnly.zName = "read-only-save";
+  readOnly.xOpen = ReadOnlyOpen;
+  sqlite3_vfs_register(&readOnly, 1);
+  DeviceLog::ClearCaptured();
+  store().Open(dir_);
+  EXPECT_EQ(store().GetInt("Cur_Level"), 6) << "the progress so far is there";
+  EXPECT_FALSE(store().writesFailing());
+  store().SetInt("Cur_Level", 7);
+  EXPECT_TRUE(store().writesFailing());
+  EXPECT_EQ(DeviceLog::Count("read-only"), 1);
+  EXPECT_EQ(store().GetInt("Cur_Level"), 7);
+  store().Close();
+  sqlite3_vfs_unregister(&readOnly);
+  sqlite3_vfs_register(g_base, 1);
 }
 
 }  // namespace

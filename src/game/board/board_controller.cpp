@@ -5,8 +5,10 @@
 #include <map>
 
 #include "engine/assets.h"
+#include "engine/config_file.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/warmup.h"
@@ -62,6 +64,20 @@ constexpr float kDefaultLevelTime = 60;
 }  // namespace
 
 std::string RemoteLevelText() { return wk::KeyValueStore::Get().GetString("data_level", ""); }
+
+struct LevelFileSettings {
+  int maxLevelFileBytes = static_cast<int>(kDefaultLevelFileCap);
+};
+
+void FromJson(const wk::Json& j, LevelFileSettings& s) { wk::ReadField(j, "maxLevelFileBytes", s.maxLevelFileBytes); }
+
+size_t LevelFileCap() {
+  LevelFileSettings s;
+  const LevelFileSettings d;
+  wk::ConfigFile file("config/levels.json");
+  if (file.Read(s)) file.Range("maxLevelFileBytes", s.maxLevelFileBytes, 1024, 1 << 30, d.maxLevelFileBytes);
+  return static_cast<size_t>(s.maxLevelFileBytes);
+}
 
 wk::Vec2 CellCenter(int r, int c, int rows, int cols) {
   return {static_cast<float>(c) - static_cast<float>(cols - 1) * 0.5f,
@@ -174,15 +190,16 @@ bool BoardController::Adopt(const std::string& json, const std::string& what, co
 }
 
 void BoardController::LoadDataRemote() {
+  fileCap_ = LevelFileCap();
   const std::string remote = RemoteLevelText();
   if (remote.empty()) {
     wk::DeviceLog::Info("Data Null");
     LoadDataDefault();
     return;
   }
-  if (remote.size() > kMaxRemoteLevelBytes) {
-    wk::DeviceLog::Error("Remote level file refused: data_level is " + std::to_string(remote.size()) +
-                         " bytes, over the 4 MiB limit; using the shipped file");
+  if (remote.size() > fileCap_) {
+    wk::DeviceLog::Error("Remote level file refused: data_level is too large (" + std::to_string(remote.size()) +
+                         " bytes, over the cap of " + std::to_string(fileCap_) + " bytes); using the shipped file");
     LoadDataDefault();
     return;
   }
@@ -202,7 +219,7 @@ void BoardController::LoadDataDefault() {
     return;
   }
   std::string error;
-  auto text = wk::Assets::ReadPath(path, &error);
+  auto text = wk::Assets::ReadPath(path, &error, fileCap_);
   if (!text) {
     // The reason names the path.
     wk::DeviceLog::Error("Shipped level file unreadable: " + error + "; using the built-in levels");
@@ -220,7 +237,7 @@ wk::Routine BoardController::ReadPackagedLevels(std::string filePath) {
   // Read a frame later, as a download would arrive: the built-in file serves until then.
   co_await wk::NextFrame{};
   std::string error;
-  auto text = wk::Assets::ReadPath(filePath, &error);
+  auto text = wk::Assets::ReadPath(filePath, &error, fileCap_);
   if (!text) {
     wk::DeviceLog::Error("Error reading file from StreamingAssets: " + error);
     co_return;
@@ -242,7 +259,7 @@ std::optional<LevelData> BoardController::GetDataLevelByIndex(int index) {
   auto d = ParseData(_dataLevels);
   wk::DeviceLog::Info(std::to_string(index));
   if (!d) return std::nullopt;
-  if (const LevelData* l = FindLevelById(*d, PreData::CurLevel() + 1)) return *l;
+  if (const LevelData* l = FindLevelById(*d, wk::SatAdd(PreData::CurLevel(), 1))) return *l;
   return std::nullopt;
 }
 
@@ -256,7 +273,7 @@ void BoardController::GetDataCurLevel() {
                      ", outside 1.." + S(kMaxBoardSide) + "; playing level 1");
     record.reset();
   } else if (!record) {
-    faults.push_back("no level " + S(cur + 1) + "; playing level 1");
+    faults.push_back("no level " + S(wk::SatAdd(cur, 1)) + "; playing level 1");
   }
   if (!record) {
     auto d = ParseData(_dataLevels);

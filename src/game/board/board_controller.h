@@ -44,6 +44,10 @@ class Crab;
 /// only writer; the board only reads it when the main scene is loaded.
 std::string RemoteLevelText();
 
+/// The largest level file the game reads, in bytes: "maxLevelFileBytes" of
+/// assets/config/levels.json, kDefaultLevelFileCap without it. Read at every call.
+size_t LevelFileCap();
+
 /// Centre of cell (r, c) on a board of `rows` x `cols`, world units: x = c - (cols - 1) / 2,
 /// y = (rows - 1) / 2 - r.
 wk::Vec2 CellCenter(int r, int c, int rows, int cols);
@@ -184,6 +188,7 @@ class BoardController : public wk::Singleton<BoardController> {
   bool chosenThisLoad_ = false;
   std::string pinned_;
   wk::RoutineHandle packagedRead_;
+  size_t fileCap_ = kDefaultLevelFileCap;  // LevelFileCap() as read at the last choice of file
 };
 
 }  // namespace whiskers

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+
+#include "engine/numbers.h"
 
 namespace whiskers {
 
@@ -99,10 +102,13 @@ class Reader {
         }
         return static_cast<int>(integer_);
       }
-      // A whole number written as 60.0 is still the number the designer meant.
-      if (number_ == static_cast<double>(static_cast<long long>(number_)) && number_ >= INT32_MIN &&
-          number_ <= INT32_MAX)
-        return static_cast<int>(number_);
+      // A whole number written as 60.0 is still the number the designer meant; 1e300 is whole
+      // too, but out of range, and is refused before any conversion.
+      if (auto v = wk::WholeNumberAs<int>(number_)) return *v;
+      if (std::isfinite(number_) && number_ == std::trunc(number_)) {
+        Fail(Where() + "\"" + key_ + "\" is out of range");
+        return 0;
+      }
     }
     Fail(Where() + "\"" + key_ + "\" is not a whole number");
     return 0;

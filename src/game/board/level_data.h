@@ -40,8 +40,9 @@ struct Data {
   bool operator==(const Data&) const = default;
 };
 
-/// A remote level file longer than this is refused unread (bytes).
-inline constexpr size_t kMaxRemoteLevelBytes = 4u * 1024u * 1024u;
+/// A level file longer than this is refused unread (bytes), from whatever source; the setting
+/// "maxLevelFileBytes" in assets/config/levels.json replaces it.
+inline constexpr size_t kDefaultLevelFileCap = 4u * 1024u * 1024u;
 /// Largest row or column count the board will build; bigger records are treated as broken.
 inline constexpr int kMaxBoardSide = 40;
 

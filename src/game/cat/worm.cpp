@@ -1,8 +1,8 @@
 // The cat object: template, set-up, tap, bump, fade-out and tap targets.
 #include "game/cat/worm.h"
 
-#include "engine/assets.h"
 #include "engine/collider.h"
+#include "engine/config_file.h"
 #include "engine/graphics.h"
 #include "engine/json_map.h"
 #include "engine/random.h"
@@ -82,7 +82,19 @@ void FromJson(const wk::Json& j, CatSceneValues& v) {
 const CatSceneValues& CatSceneValues::Get() {
   static const CatSceneValues values = [] {
     CatSceneValues v;
-    if (auto text = wk::Assets::ReadText("config/cat.json")) wk::ReadValue(wk::ParseJson(*text), v);
+    const CatSceneValues d;
+    wk::ConfigFile file("config/cat.json");
+    if (file.Read(v)) {
+      // A body longer than the board, or a cell of no points, would never settle.
+      file.Range("radius", v.radius, 0.05f, 1.0f, d.radius);
+      file.Range("numbertile", v.numbertile, 2, 100, d.numbertile);
+      file.Range("percentConner", v.percentConner, 0.0f, 1.0f, d.percentConner);
+      file.Range("catStartLength", v.catStartLength, 1, 100, d.catStartLength);
+      file.Range("speedSpecial", v.speedSpecial, 0.0f, 1.0f, d.speedSpecial);
+      file.Range("speed", v.speed, 0.0f, 10.0f, d.speed);
+      file.Range("edgeRadius", v.edgeRadius, 0.05f, 1.0f, d.edgeRadius);
+      file.Range("boxSize", v.boxSize, 0.1f, 2.0f, d.boxSize);
+    }
     return v;
   }();
   return values;

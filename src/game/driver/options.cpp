@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "engine/numbers.h"
 
 namespace whiskers {
 
@@ -51,12 +55,18 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       }
       return true;
     };
-    auto whole = [&](double& out, double min) {
-      if (!number(out)) return false;
-      if (out != std::floor(out) || out < min) {
-        r.error = a + " needs a whole number of at least " + std::to_string(static_cast<int>(min));
+    // A whole number from 0 to the limit of T, refused before it is converted: 1e10 frames or a
+    // level index past the int range would otherwise wrap into something else.
+    auto whole = [&]<class T>(T& out) {
+      double d = 0;
+      if (!number(d)) return false;
+      auto v = wk::WholeNumberAs<T>(d);
+      if (!v || std::cmp_less(*v, 0)) {
+        r.error = a + " needs a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max()) +
+                  ", got '" + args[i] + "'";
         return false;
       }
+      out = *v;
       return true;
     };
     double d = 0;
@@ -65,10 +75,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--offline") o.offline = true;
     else if (a == "--debug-keys") o.debugKeys = true;
     else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--frames") { if (!whole(d, 0)) return r; o.frames = static_cast<int>(d); }
+    else if (a == "--frames") { if (!whole(o.frames)) return r; }
     else if (a == "--dt") {
       if (!number(d)) return r;
-      if (d <= 0 || d > 1) { r.error = "--dt must be in (0, 1] seconds"; return r; }
+      if (!(d > 0 && d <= 1)) { r.error = "--dt must be in (0, 1] seconds, got '" + args[i] + "'"; return r; }
       o.dt = static_cast<float>(d);
     }
     else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
@@ -76,7 +86,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
     else if (a == "--at") {
       if (!number(d)) return r;
-      if (d < 0) { r.error = "--at must not be negative"; return r; }
+      if (!(d >= 0) || !wk::FitsFloat(d)) { r.error = "--at must be a time from 0 seconds on, got '" + args[i] + "'"; return r; }
       o.screenshotAt = static_cast<float>(d);
     }
     else if (a == "--script") { if (!value(o.script)) return r; }
@@ -84,8 +94,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--record") { if (!value(o.record)) return r; }
     else if (a == "--replay") { if (!value(o.replay)) return r; }
     else if (a == "--final-screenshot") { if (!value(o.finalScreenshot)) return r; }
-    else if (a == "--seed") { if (!whole(d, 0)) return r; o.seed = static_cast<unsigned>(d); }
-    else if (a == "--play-level") { if (!whole(d, 0)) return r; o.playLevel = static_cast<int>(d); }
+    else if (a == "--seed") { unsigned v = 0; if (!whole(v)) return r; o.seed = v; }
+    else if (a == "--play-level") { int v = 0; if (!whole(v)) return r; o.playLevel = v; }
     else { r.error = "unknown option '" + a + "'"; return r; }
   }
   return r;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/numbers.h"
+
 namespace whiskers {
 namespace {
 
@@ -60,7 +62,7 @@ ParsedScript ParseScript(const std::string& text) {
     } else if (cmd == "tap") {
       line.kind = ScriptLine::Kind::Tap;
       double x = 0, y = 0;
-      if (args != 2 || !ToDouble(w[2], x) || !ToDouble(w[3], y)) {
+      if (args != 2 || !ToDouble(w[2], x) || !ToDouble(w[3], y) || !wk::FitsFloat(x) || !wk::FitsFloat(y)) {
         fail("tap needs x and y in canvas units");
         return result;
       }

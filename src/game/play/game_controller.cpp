@@ -6,6 +6,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/time.h"
@@ -31,7 +32,7 @@ namespace whiskers {
 namespace {
 
 // Level N (displayed N = index + 1) opens with the hard-level warning when N is a multiple of 5.
-bool IsHardLevel(int levelIndex) { return (levelIndex + 1) % 5 == 0; }
+bool IsHardLevel(int levelIndex) { return wk::SatAdd(levelIndex, 1) % 5 == 0; }
 
 }  // namespace
 
@@ -90,7 +91,7 @@ void GameController::GameStart() {
   wk::DeviceLog::Info("Start Game");
   const int level = CheckCurLevel(BoardController::instance()->numberLevel);
   BaseService::LogcatUtils::LogStartLevel(level, "");
-  PreData::SetNumberReplayLevel(level, PreData::GetNumberReplayLevel(level) + 1);
+  PreData::SetNumberReplayLevel(level, wk::SatAdd(PreData::GetNumberReplayLevel(level), 1));
 
   // A freeze or a bonus left running from the attempt before would otherwise release a later
   // hold (the hard-level warning's) and tint or fly over the new level's clock when it ends.
@@ -124,8 +125,8 @@ void GameController::GameWin() {
   if (curState != StateGame::PLAYING) return;
   wk::DeviceLog::Info("End Success");
   const int level = PreData::CurLevel();
-  BaseService::LogcatUtils::LogEndLevel(level + 1, "", true);
-  BaseService::LogcatUtils::LogRePlayLevel(level + 1, PreData::GetNumberReplayLevel(level),
+  BaseService::LogcatUtils::LogEndLevel(wk::SatAdd(level, 1), "", true);
+  BaseService::LogcatUtils::LogRePlayLevel(wk::SatAdd(level, 1), PreData::GetNumberReplayLevel(level),
                                            PreData::ID_User(), true);
   CheckIncrementLevel();
   curState = StateGame::WIN;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/numbers.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
@@ -130,7 +131,7 @@ void UIGame::Show(bool show) {
 bool UIGame::isShown() const { return root_ && root_->activeInHierarchy(); }
 
 void UIGame::UpdateTextLevel() {
-  if (_textLevel) _textLevel->text = "Level " + std::to_string(PreData::CurLevel() + 1);
+  if (_textLevel) _textLevel->text = "Level " + std::to_string(wk::SatAdd(PreData::CurLevel(), 1));
 }
 
 void UIGame::UpdateTextTime(float seconds) {

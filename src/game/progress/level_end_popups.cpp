@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets.h"
+#include "engine/config_file.h"
 #include "engine/json_map.h"
 #include "engine/wall_clock.h"
 #include "game/play/game_controller.h"
@@ -47,7 +47,17 @@ void FromJson(const wk::Json& j, PopupSceneValues& v) {
 const PopupSceneValues& PopupSceneValues::Get() {
   static const PopupSceneValues values = [] {
     PopupSceneValues v;
-    if (auto text = wk::Assets::ReadText("config/popups.json")) wk::ReadValue(wk::ParseJson(*text), v);
+    const PopupSceneValues d;
+    wk::ConfigFile file("config/popups.json");
+    if (file.Read(v)) {
+      file.Range("timeUpCountDown", v.timeUpCountDown, 1.0f, 60.0f, d.timeUpCountDown);
+      file.Range("coinAmount", v.coinAmount, 0, 100, d.coinAmount);
+      file.Range("coinDuration", v.coinDuration, 0.0f, 10.0f, d.coinDuration);
+      file.Range("coinMinX", v.coinMinX, -1000.0f, 1000.0f, d.coinMinX);
+      file.Range("coinMaxX", v.coinMaxX, -1000.0f, 1000.0f, d.coinMaxX);
+      file.Range("coinMinY", v.coinMinY, -1000.0f, 1000.0f, d.coinMinY);
+      file.Range("coinMaxY", v.coinMaxY, -1000.0f, 1000.0f, d.coinMaxY);
+    }
     return v;
   }();
   return values;

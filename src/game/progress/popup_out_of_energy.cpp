@@ -1,6 +1,7 @@
 #include "game/progress/popup_out_of_energy.h"
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/play/game_controller.h"
@@ -52,7 +53,7 @@ void PopupOutOfEnergy::OnClickWatchAds() {
         [self](int) {
           if (!self || !self->node()->activeSelf()) return;
           wk::DeviceLog::Info("Show Reward Ads");
-          PreData::CurEnergy(PreData::CurEnergy() + 1);
+          PreData::CurEnergy(wk::SatAdd(PreData::CurEnergy(), 1));
           if (Timer::isInstanceAlive()) Timer::instance()->Refresh();
           self->Hide();
           Loading::instance()->StartLoading([] { ReloadAndStart(); },

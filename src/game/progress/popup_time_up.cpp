@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/play/game_controller.h"
@@ -76,7 +77,7 @@ void PopupTimeUp::OnClickNoThanks() {
     // The ring may have run out behind the connectivity popup: the loss is already counted.
     if (!self || !self->node()->activeSelf() || !self->mainGroup || !self->mainGroup->interactable) return;
     wk::DeviceLog::Info("End Fail");
-    BaseService::LogcatUtils::LogEndLevel(PreData::CurLevel() + 1, "", false);
+    BaseService::LogcatUtils::LogEndLevel(wk::SatAdd(PreData::CurLevel(), 1), "", false);
     self->GiveUp();
   });
 }

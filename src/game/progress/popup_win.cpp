@@ -1,5 +1,6 @@
 #include "game/progress/popup_win.h"
 
+#include "engine/numbers.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
@@ -20,7 +21,8 @@ namespace whiskers {
 namespace {
 
 void GrantCoins(int amount) {
-  PreData::CurCoin(PreData::CurCoin() + amount);
+  // A balance at the limit stays there: a win must never wrap it negative.
+  PreData::CurCoin(wk::SatAdd(PreData::CurCoin(), amount));
   UIManager::instance()->UpdateTextCoin();
 }
 
@@ -65,7 +67,7 @@ PopupWin* PopupWin::Create(wk::Node* canvas) {
 
 void PopupWin::OnEnable() {
   if (!_btnNext) return;  // still being made
-  const bool bonus = PreData::CurLevel() - 1 > 1;
+  const bool bonus = PreData::CurLevel() > 2;  // index - 1 > 1, without wrapping at the limit
   _btnContinue->node()->SetActive(bonus);
   _btnX2Bonus->node()->SetActive(bonus);
   _btnNext->node()->SetActive(!bonus);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/wall_clock.h"
@@ -27,6 +28,8 @@ std::string Number(double v) {
 // Seconds from a stored instant to now. A clock set back gives a negative span; that is no time
 // away at all, so it neither grants nor takes anything.
 double SecondsAway(Instant then) { return std::max(0.0, SecondsSince(then)); }
+
+constexpr float kMaxShownSeconds = 1e9f;
 
 }  // namespace
 
@@ -61,6 +64,8 @@ void Timer::OnApplicationQuit() {
 
 void Timer::Update() {
   const float dt = wk::Time::unscaledDeltaTime;  // energy runs on real time, like the catch-up
+  _countDownStamp.realSince += dt;
+  _freeStamp.realSince += dt;
   if (_isFreeEnergy) {
     _curTimeFree -= dt;
     ShowTimeText(_curTimeFree);
@@ -94,13 +99,14 @@ void Timer::LoadState() {
     ShowTimeText(_curTimeFree);
     return;
   }
-  timeCountDown = PreData::CDEnergyTime();
+  timeCountDown = StoredCountDown();
   CatchUpOffline();
   Refresh();
 }
 
 void Timer::CatchUpOffline() {
   auto savedAt = PreData::TimeOffCDEnergy();
+  _countDownStamp = {savedAt, 0};
   if (!savedAt) return;
   const double elapsed = SecondsAway(*savedAt);
   const double interval = timeInterval > 0 ? timeInterval : kRestartCountDown;
@@ -123,9 +129,11 @@ bool Timer::LoadFreeEnergy() {
     if (heartInfinity) heartInfinity->SetActive(false);
     return false;
   }
-  _curTimeFree = PreData::CDFreeEnergyTime();
+  _curTimeFree = StoredFreeTime();
   wk::DeviceLog::Info(Number(_curTimeFree));
-  if (auto savedAt = PreData::TimeGetFreeEnergy()) {
+  auto savedAt = PreData::TimeGetFreeEnergy();
+  _freeStamp = {savedAt, 0};
+  if (savedAt) {
     const double elapsed = SecondsAway(*savedAt);
     wk::DeviceLog::Info("Time Off: " + Number(elapsed));
     wk::DeviceLog::Info("Cur Time Free: " + Number(_curTimeFree));
@@ -155,7 +163,7 @@ void Timer::SetFreeHeart(bool isFree, float timeFree) {
     return;
   }
   _isFreeEnergy = true;
-  PreData::TimeGetFreeEnergy(wk::WallClock::NowUtc());
+  PreData::TimeGetFreeEnergy(_freeStamp.Next(wk::WallClock::NowUtc()));
   _curTimeFree = timeFree;
   ShowTimeText(timeFree);
   UpdateAddButton();
@@ -174,14 +182,40 @@ void Timer::SaveState() {
 
 void Timer::SaveCountDown() {
   PreData::CDEnergyTime(timeCountDown);
-  const Instant now = wk::WallClock::NowUtc();
-  PreData::TimeOffCDEnergy(now);
-  wk::DeviceLog::Info("Time off: " + EncodeInstant(now));
+  const Instant at = _countDownStamp.Next(wk::WallClock::NowUtc());
+  PreData::TimeOffCDEnergy(at);
+  wk::DeviceLog::Info("Time off: " + EncodeInstant(at));
 }
 
 void Timer::SaveFreeTime() {
   PreData::CDFreeEnergyTime(_curTimeFree);
-  PreData::TimeGetFreeEnergy(wk::WallClock::NowUtc());
+  PreData::TimeGetFreeEnergy(_freeStamp.Next(wk::WallClock::NowUtc()));
+}
+
+Instant Timer::Stamp::Next(Instant now) {
+  Instant at = now;
+  if (last && *last > now)
+    at = *last + std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double>(realSince));
+  last = at;
+  realSince = 0;
+  return at;
+}
+
+float Timer::StoredCountDown() {
+  // NaN (a NULL in the save), infinity or more than a whole step: nothing the game writes. The
+  // step starts again rather than a countdown that never ends or cannot be shown.
+  const float v = PreData::CDEnergyTime();
+  if (std::isfinite(v) && v <= kRestartCountDown) return v;
+  wk::DeviceLog::Error("CDEnergyTime " + Number(v) + " cannot be a countdown; restarting it at " +
+                       Number(kRestartCountDown) + " s");
+  return kRestartCountDown;
+}
+
+float Timer::StoredFreeTime() {
+  const float v = PreData::CDFreeEnergyTime();
+  if (std::isfinite(v)) return v;
+  wk::DeviceLog::Error("CDFreeEnergyTime " + Number(v) + " cannot be a time left; the free period is over");
+  return 0;
 }
 
 void Timer::OnClickAdd() {
@@ -195,7 +229,7 @@ void Timer::OnClickAdd() {
 }
 
 void Timer::GrantAdEnergy() {
-  PreData::CurEnergy(PreData::CurEnergy() + 1);
+  PreData::CurEnergy(wk::SatAdd(PreData::CurEnergy(), 1));
   if (isInstanceAlive()) {
     instance()->UpdateEnergyText();
     instance()->UpdateAddButton();
@@ -214,7 +248,8 @@ void Timer::ShowTimeText(float seconds) {
     timeText->text = "Full";
   else
     // A countdown the catch-up left below zero is paid out on the next frame; show it as 00:00.
-    timeText->text = IntToTime(std::max(seconds, 0.0f));
+    // The top end keeps a tampered free time inside what the text can be made of.
+    timeText->text = IntToTime(seconds > 0 ? std::min(seconds, kMaxShownSeconds) : 0.0f);
 }
 
 void Timer::UpdateEnergyText() {

@@ -4,11 +4,13 @@
 // The truth is the store (PreData); this component only keeps the running countdowns.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/object.h"
 #include "engine/singleton.h"
 #include "engine/ui.h"
+#include "game/progress/pre_data.h"
 
 namespace whiskers {
 
@@ -70,6 +72,19 @@ class Timer : public wk::Singleton<Timer> {
   void UpdateEnergyText();
   void UpdateAddButton();
   void BindAddButton(bool bind);
+  static float StoredCountDown();
+  static float StoredFreeTime();
+
+  // A saved instant as last read or written, and the real seconds counted since. A clock set
+  // back must not move a saved instant back: once the clock is right again, the time between
+  // would count as time away a second time (a free refill). Such a save keeps the last instant,
+  // moved on by the time counted since.
+  struct Stamp {
+    std::optional<Instant> last;
+    double realSince = 0;
+    Instant Next(Instant now);
+  };
+  Stamp _countDownStamp, _freeStamp;
 
   float _curTimeFree = 0;
   bool _isFreeEnergy = false;

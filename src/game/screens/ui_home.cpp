@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "game/play/game_controller.h"
@@ -129,7 +130,7 @@ void UIHome::Show(bool show) { node()->SetActive(show); }
 bool UIHome::isShown() const { return node()->activeInHierarchy(); }
 
 void UIHome::UpdateTextLevel() {
-  if (_textLevel) _textLevel->text = "Level " + std::to_string(PreData::CurLevel() + 1);
+  if (_textLevel) _textLevel->text = "Level " + std::to_string(wk::SatAdd(PreData::CurLevel(), 1));
 }
 
 void UIHome::ResetReward() { DailyRules::ResetWeek(); }

@@ -74,6 +74,8 @@ TEST(LevelFileReading, TextsThatAreNoLevelFile) {
       {"{\"data\":[7]}", "record 1: is not a record"},
       {"{\"data\":[{},{\"time\":\"60\"}]}", "record 2: \"time\" is not a whole number"},
       {"{\"data\":[{\"id\":1.5}]}", "record 1: \"id\" is not a whole number"},
+      {"{\"data\":[{\"time\":1e300}]}", "record 1: \"time\" is out of range"},
+      {"{\"data\":[{\"time\":-3e9}]}", "record 1: \"time\" is out of range"},
       {"{\"data\":[{\"id\":99999999999}]}", "record 1: \"id\" is out of range"},
       {"{\"data\":[{\"arrayData\":{}}]}", "record 1: \"arrayData\" is not a list"},
       {"{\"data\":[{\"arrayData\":[{\"type\":3}]}]}", "record 1: a cell's \"type\" is not text"},

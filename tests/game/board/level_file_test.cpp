@@ -66,8 +66,12 @@ TEST_F(LevelFileTest, BrokenSourcesFallBackOneStepWithOneLogLine) {
        61},
       {"remote field of the wrong type", "{\"data\":[{\"id\":\"one\"}]}", LevelsText(kShipped),
        "Remote level file refused: record 1: \"id\" is not a whole number", 61},
-      {"remote over 4 MiB", std::string(kMaxRemoteLevelBytes + 1, ' '), LevelsText(kShipped),
-       "Remote level file refused: data_level is 4194305 bytes, over the 4 MiB limit; using the shipped file", 61},
+      {"remote over the cap", std::string(kDefaultLevelFileCap + 1, ' '), LevelsText(kShipped),
+       "Remote level file refused: data_level is too large (4194305 bytes, over the cap of 4194304 bytes); "
+       "using the shipped file", 61},
+      {"shipped over the cap", "", std::string(kDefaultLevelFileCap + 1, ' '),
+       "Shipped level file unreadable: " + assets + "/DataLevelsGenerator/data_level.json is too large "
+       "(4194305 bytes, over the cap of 4194304 bytes); using the built-in levels", -1},
       {"shipped file missing", "", "-",
        "Shipped level file unreadable: cannot open " + assets + "/DataLevelsGenerator/data_level.json", -1},
       {"shipped file broken", "", "not json", "refused: does not parse (at byte 2); using the built-in levels", -1},

@@ -57,6 +57,7 @@ TEST(Script, MalformedLineNamesItsNumber) {
       {"1 offline maybe\n", "line 1:"},
       {"-1 state\n", "line 1:"},
       {"1\n", "missing command"},
+      {"1 tap 1e300 0\n", "line 1: tap needs x and y"},
       {"1 quit now\n", "line 1:"},
       {"1 key space\n", "line 1:"},
       {"1 background now\n", "line 1:"},
@@ -94,7 +95,8 @@ TEST(Options, ParsesFlagsAndRejectsBadValues) {
 
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "-1"}, {"--frames", "2.5"}, {"--dt", "0"}, {"--dt", "x"},
-           {"--play-level", "-3"}, {"--frame-stats"}, {"--what"}, {"--at", "-1"}}) {
+           {"--play-level", "-3"}, {"--frame-stats"}, {"--what"}, {"--at", "-1"}, {"--play-level", "99999999999"},
+           {"--frames", "1e10"}, {"--seed", "1e20"}, {"--dt", "-1"}, {"--at", "1e300"}}) {
     EXPECT_FALSE(ParseOptions(bad).ok()) << bad[0];
   }
 }

@@ -1,6 +1,7 @@
 #include "game/progress/timer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -118,9 +119,10 @@ TEST_F(TimerTest, OfflineCatchUp) {
     EXPECT_FLOAT_EQ(d.timer->timeCountDown, c.countdownAfter);
     EXPECT_EQ(d.time->text, c.timeText);
     EXPECT_EQ(d.count->text, std::to_string(c.energyAfter));
-    // Saved again from now, so the same time away is never counted twice.
+    // Saved again from now, so the same time away is never counted twice; a clock set back
+    // keeps the instant it found, so the set-back is never counted as time away later.
     EXPECT_FLOAT_EQ(PreData::CDEnergyTime(), c.countdownAfter);
-    EXPECT_DOUBLE_EQ(SecondsSince(*PreData::TimeOffCDEnergy()), 0);
+    EXPECT_DOUBLE_EQ(SecondsSince(*PreData::TimeOffCDEnergy()), std::min(c.awaySeconds, 0));
   }
 }
 
@@ -153,6 +155,71 @@ TEST_F(TimerTest, TimeZoneChangeWhileAwayCountsRealTime) {
   d = Show();
   EXPECT_EQ(PreData::CurEnergy(), 2);
   EXPECT_FLOAT_EQ(d.timer->timeCountDown, 400);
+}
+
+// Frames of play with the wall clock moving along, as on a device.
+void PlayFor(wk::FakeWallClock& clock, double secondsOfPlay, float dt = 0.25f) {
+  for (double t = 0; t < secondsOfPlay - 1e-6; t += dt) {
+    clock.Advance(duration_cast<system_clock::duration>(duration<double>(dt)));
+    wk::World::Get().Frame(dt);
+  }
+}
+
+TEST_F(TimerTest, AClockSetBackForOneStartRefillsNothingOnceItIsRightAgain) {
+  Saved(2, 500);
+  // A minute later the game starts with the clock a day behind, is played for two minutes and
+  // closed; then the clock is put right.
+  CloseFor(60s - 24h);
+  EnergyDisplay d = Show();
+  EXPECT_EQ(PreData::CurEnergy(), 2) << "a set-back is no time away";
+  PlayFor(*clock, 120);
+  EXPECT_EQ(d.time->text, "06:20");
+  CloseFor(24h + 30s);
+  d = Show();
+  EXPECT_EQ(PreData::CurEnergy(), 2) << "the day the clock was behind is not handed out";
+  // Real time since the last sound save: the minute before, the two minutes played (counted
+  // once) and the half minute after.
+  EXPECT_FLOAT_EQ(d.timer->timeCountDown, 500 - 60 - 120 - 30);
+}
+
+TEST_F(TimerTest, ASetBackClockDoesNotEndAFreePeriodEarly) {
+  EnergyDisplay d = Show();
+  d.timer->SetFreeHeart(true, 1800);
+  CloseFor(-6h);
+  d = Show();
+  PlayFor(*clock, 60);
+  CloseFor(6h + 60s);
+  d = Show();
+  ASSERT_TRUE(d.timer->isFreeEnergy()) << "only two minutes of the half hour have gone";
+  EXPECT_NEAR(d.timer->curTimeFree(), 1800 - 120, 0.5);
+}
+
+TEST_F(TimerTest, ASavedCountdownTheGameCannotHaveWrittenRestartsTheStep) {
+  struct Case {
+    const char* name;
+    const char* sqlValue;  // the float column as the save file holds it
+  };
+  const Case cases[] = {{"NULL", "NULL"}, {"past the float range", "1e300"}, {"more than a step", "5000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wk::World::Reset();
+    store().DeleteAll();
+    PreData::CurEnergy(3);
+    store().Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "/prefs.db").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string("INSERT INTO prefs(key, type, fval) VALUES('CDEnergyTime', 1, ") + c.sqlValue + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(store().Open(folder));
+    wk::DeviceLog::ClearCaptured();
+    EnergyDisplay d = Show();
+    PlayFor(*clock, 1);
+    EXPECT_EQ(d.time->text, "29:59");
+    EXPECT_EQ(wk::DeviceLog::Count("CDEnergyTime"), 1);
+    EXPECT_EQ(PreData::CurEnergy(), 3);
+  }
 }
 
 TEST_F(TimerTest, FirstStartCountsFromTheDefault) {
