@@ -25,6 +25,7 @@
 #include "game/driver/top_screen.h"
 #include "game/main_scene.h"
 #include "game/screens/sound_clips.h"
+#include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
 
 int main(int argc, char* argv[]) {
@@ -93,6 +94,9 @@ int main(int argc, char* argv[]) {
 
   // Also sets the wall clock: headless it follows the simulated time.
   tape.Begin(o, app.headless);
+
+  // The services exist before the first scene and for the whole run.
+  Bootstrap::GenerateServices();
 
   GameSetup setup;
   setup.levelsFile = o.levelsFile;

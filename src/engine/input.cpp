@@ -32,6 +32,7 @@ struct State {
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   Ref<Button> pressedButton;
   Ref<Node> worldTarget;
+  std::function<bool(Key)> keyFilter;
 };
 State& S() {
   static auto* s = new State();
@@ -138,6 +139,7 @@ void Apply(const Event& e) {
     case Event::KeyDown: {
       auto i = static_cast<size_t>(e.key);
       if (i == 0 || i >= kKeys) break;
+      if (s.keyFilter && s.keyFilter(e.key)) break;
       if (!s.keyHeld[i]) s.keyDown[i] = true;
       s.keyHeld[i] = true;
       break;
@@ -252,6 +254,8 @@ void Input::ProcessFrame() {
 void Input::Install() {
   World::Get().hooks.events = [] { ProcessFrame(); };
 }
+
+void Input::SetKeyFilter(std::function<bool(Key)> takesKey) { S().keyFilter = std::move(takesKey); }
 
 void Input::Reset() {
   State& s = S();

@@ -3,6 +3,7 @@
 // the board); otherwise to the world collider under it, whose node's components get
 // OnMouseDown / OnMouseUp. Positions are canvas units (origin centre, y up). Free of SDL.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/math.h"
@@ -50,6 +51,9 @@ class Input {
   static void InjectKey(Key k);
   static void InjectKeyDown(Key k);
   static void InjectKeyUp(Key k);
+  /// A view in front of the whole game (a full-screen ad) takes key presses first: while set, a
+  /// press for which `takesKey` returns true never reaches GetKeyDown. Empty to remove.
+  static void SetKeyFilter(std::function<bool(Key)> takesKey);
 
   // --- backend ---
   /// Feeds an SDL event (pointer and keys; other events are ignored).

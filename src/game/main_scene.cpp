@@ -28,6 +28,7 @@
 #include "game/screens/sound_manager.h"
 #include "game/screens/ui_home.h"
 #include "game/screens/ui_manager.h"
+#include "game/services/banner_background.h"
 
 namespace whiskers {
 namespace {
@@ -70,6 +71,7 @@ void BuildScreens(const GameSetup& setup) {
   UIGame* game = UIGame::Create(canvas);
   UIHome* home = UIHome::Create(canvas);
   UIManager* screens = UIManager::Create(canvas);
+  BannerBackground::Create(canvas);
 
   PopupController* popups = PopupController::instance();
   popups->SetKeepAlive(true);

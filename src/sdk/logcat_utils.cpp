@@ -106,4 +106,18 @@ void LogcatUtils::TrackPaidAdEventAdmob(long long valueMicros, const std::string
   }
 }
 
+void LogcatUtils::TrackPaidAdEventApplovinMax(const sdk::MediationAdInfo& impressionData) {
+  try {
+    AnalyticsParams p{{"ad_format", impressionData.adFormat},
+                      {AnalyticsClient::kParamValue, impressionData.revenue},
+                      {AnalyticsClient::kParamCurrency, std::string("USD")}};
+    AnalyticsClient::LogEvent("ad_impression_mediation", p);
+    if (Current())
+      p.emplace_back(AnalyticsClient::kParamLevel, static_cast<std::int64_t>(Current()->currentOpenLevel));
+    AnalyticsClient::LogEvent("ad_revenue_sdk", std::move(p));
+  } catch (const std::exception& e) {
+    LogError(e.what());
+  }
+}
+
 }  // namespace whiskers::BaseService

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "sdk/mediation_sdk.h"
+
 namespace whiskers::BaseService {
 
 /// The level the analytics layer reports against.
@@ -36,6 +38,10 @@ class LogcatUtils {
   /// "ad_impression_admob" then "ad_revenue_sdk" (with the level when one was reported).
   static void TrackPaidAdEventAdmob(long long valueMicros, const std::string& adUnit,
                                     const std::string& adNetworkName, const std::string& adFormat);
+
+  /// "ad_impression_mediation" then "ad_revenue_sdk" (with the level when one was reported): the
+  /// ad's format, its revenue in USD.
+  static void TrackPaidAdEventApplovinMax(const sdk::MediationAdInfo& impressionData);
 
   static void SetCurrentOpenLevel(int level, const std::string& mode, bool success);
   /// The level last reported in this run; nullopt before any report.

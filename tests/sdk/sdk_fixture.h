@@ -9,8 +9,6 @@
 
 #include "engine/log.h"
 #include "engine/store.h"
-#include "sdk/ads_manager.h"
-#include "sdk/ads_utils.h"
 #include "sdk/analytics_client.h"
 #include "sdk/logcat_utils.h"
 
@@ -29,8 +27,6 @@ class SdkFixture : public ::testing::Test {
     ASSERT_TRUE(wk::KeyValueStore::Get().Open(folder));
     wk::DeviceLog::SetEcho(false);
     wk::DeviceLog::StartCapture();
-    AdsManager::ResetStandIn();
-    BaseService::AdsUtils::ResetStandIn();
     BaseService::LogcatUtils::Reset();
     sdk::AnalyticsClient::Open(folder);
     sdk::AnalyticsClient::Clear();

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "engine/numbers.h"
+#include "game/services/ads_keys_manager.h"
+#include "sdk/ad_simulator.h"
 
 namespace whiskers {
 namespace {
@@ -108,6 +110,37 @@ ParsedScript ParseScript(const std::string& text) {
       if (args != 0) {
         fail(cmd + " takes no arguments");
         return result;
+      }
+    } else if (cmd == "ads") {
+      line.kind = ScriptLine::Kind::Ads;
+      if (args == 2 && w[2] == "mode") {
+        AdsMode mode;
+        if (!ParseAdsMode(w[3], mode)) {
+          fail("ads mode needs Enable, Disable or TestMode");
+          return result;
+        }
+        line.text = "mode";
+        line.setting = w[3];
+      } else if (args == 2 && w[2] == "noads") {
+        if (w[3] != "on" && w[3] != "off") {
+          fail("ads noads needs on or off");
+          return result;
+        }
+        line.text = "noads";
+        line.on = w[3] == "on";
+      } else {
+        auto format = args == 3 ? sdk::ParseFormat(w[2]) : std::nullopt;
+        std::string why;
+        if (!format) {
+          fail("ads needs a format (inter, rewarded, banner, mrec, appopen, backfill), a setting and a value");
+          return result;
+        }
+        if (!ToDouble(w[4], line.value) || !sdk::AdSimulator::Check(*format, w[3], line.value, &why)) {
+          fail("ads " + w[2] + " " + w[3] + ": " + (why.empty() ? "expected a number" : why));
+          return result;
+        }
+        line.text = w[2];
+        line.setting = w[3];
       }
     } else if (cmd == "quit") {
       line.kind = ScriptLine::Kind::Quit;

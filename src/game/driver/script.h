@@ -7,13 +7,15 @@
 namespace whiskers {
 
 struct ScriptLine {
-  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Background, Foreground, Quit };
+  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Background, Foreground, Ads, Quit };
   double time = 0;     ///< seconds since start
   Kind kind = Kind::State;
   int row = 0, col = 0;  ///< TapCell
   float x = 0, y = 0;    ///< Tap, canvas units
-  std::string text;      ///< Press: path; Screenshot: file; Key: "escape"
-  bool on = false;       ///< Offline
+  std::string text;      ///< Press: path; Screenshot: file; Key: "escape"; Ads: a format, "mode" or "noads"
+  std::string setting;   ///< Ads: the format's setting ("fill", ...) or the mode's name
+  double value = 0;      ///< Ads: the setting's value
+  bool on = false;       ///< Offline; Ads noads
   int lineNumber = 0;
 };
 

@@ -8,12 +8,17 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/cat/path_generator.h"
 #include "game/cat/worm.h"
 #include "game/play/game_controller.h"
 #include "game/progress/pre_data.h"
+#include "game/services/ads_keys_manager.h"
+#include "game/services/ads_manager.h"
+#include "sdk/ad_overlay.h"
+#include "sdk/ad_simulator.h"
 
 namespace whiskers {
 namespace {
@@ -47,6 +52,11 @@ nlohmann::json GameStateJson() {
       popups.push_back(name);
   }
   j["popups"] = popups;
+  // The full-screen ad on screen ("inter", "rewarded", "appopen", "backfill") and the banners.
+  const auto ad = sdk::AdOverlay::Showing();
+  j["ad"] = ad ? nlohmann::json(sdk::FormatName(*ad)) : nlohmann::json(nullptr);
+  const std::string banner = sdk::AdBannerViews::OnScreen();
+  j["banner"] = banner.empty() ? nlohmann::json(nullptr) : nlohmann::json(banner);
 
   if (BoardController::isInstanceAlive()) {
     BoardController* board = BoardController::instance();
@@ -127,6 +137,17 @@ void ScriptRunner::Run(const ScriptLine& line) {
     case Kind::Background:
     case Kind::Foreground:
       wk::App::InjectBackground(line.kind == Kind::Background);
+      break;
+    case Kind::Ads:
+      if (line.text == "mode") {
+        ParseAdsMode(line.setting, AdsKeysManager::instance()->adsMode);
+      } else if (line.text == "noads") {
+        if (!line.on) wk::KeyValueStore::Get().SetInt("NoAds", 0);
+        else if (AdsManager* ads = AdsManager::instance.get()) ads->RemoveAds();
+        else wk::KeyValueStore::Get().SetInt("NoAds", 1);
+      } else if (auto format = sdk::ParseFormat(line.text)) {
+        sdk::AdSimulator::Set(*format, line.setting, line.value);
+      }
       break;
     case Kind::Quit:
       quit_ = true;

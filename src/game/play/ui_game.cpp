@@ -18,7 +18,7 @@
 #include "game/progress/pre_data.h"
 #include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 #include "sdk/logcat_utils.h"
 
 namespace whiskers {

@@ -5,7 +5,7 @@
 #include "game/play/game_controller.h"
 #include "game/progress/popup_art.h"
 #include "game/screens/widgets.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 
 namespace whiskers {
 

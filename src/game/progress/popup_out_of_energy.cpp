@@ -12,7 +12,7 @@
 #include "game/screens/loading.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 
 namespace whiskers {
 

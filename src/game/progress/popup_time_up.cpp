@@ -13,7 +13,7 @@
 #include "game/progress/pre_data.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/widgets.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 #include "sdk/logcat_utils.h"
 
 namespace whiskers {

@@ -15,7 +15,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
 #include "game/services/popup_rate_us.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 
 namespace whiskers {
 namespace {

@@ -14,8 +14,6 @@ class GameControllerTest : public PlayFixture {};
 TEST_F(GameControllerTest, StartsAtHomeWithTheFrameRateBannerAndPaused) {
   EXPECT_EQ(game->curState, StateGame::PAUSE);
   EXPECT_EQ(wk::Platform::TargetFrameRate(), 60);
-  ASSERT_FALSE(BaseService::AdsUtils::bannerLog().empty());
-  EXPECT_EQ(BaseService::AdsUtils::bannerLog().front(), "LoadAndShowBannerCollapsible(True)");
   EXPECT_FALSE(ui->isShown());
   EXPECT_FALSE(game->isPauseTime);
 }

@@ -36,8 +36,9 @@
 #include "game/screens/popup_controller.h"
 #include "game/screens/popup_warning.h"
 #include "game/services/popup_internet.h"
-#include "sdk/ads_manager.h"
-#include "sdk/ads_utils.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_utils.h"
+#include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
 #include "sdk/logcat_utils.h"
 
@@ -67,8 +68,7 @@ class PlayFixture : public SaveFixture {
     SaveFixture::SetUp();
     wk::Platform::Reset();
     wk::Input::Reset();
-    AdsManager::ResetStandIn();
-    BaseService::AdsUtils::ResetStandIn();
+    Bootstrap::ResetRun();
     BaseService::LogcatUtils::Reset();
     sdk::AnalyticsClient::Clear();
     wk::Random::Seed(20240310);

@@ -47,9 +47,11 @@ TEST_F(EnergyPopups, ClosingOrAnAdClosedEarlyGrantsNothing) {
   EXPECT_FALSE(Open(addEnergy));
   EXPECT_EQ(PreData::CurEnergy(), 0);
 
-  AdsManager::SetRewardOutcome(AdsOutcome::ClosedEarly);
+  StartAds();
   timer->btnAdd->onClick.Invoke();
   ASSERT_TRUE(PressOn(addEnergy, "PopupAddEnergy/btnWatchAds"));
+  ASSERT_EQ(testing::AdsRig::Showing(), "rewarded");
+  ASSERT_TRUE(testing::AdsRig::Close()) << "closed before its reward";
   Run(1);
   EXPECT_TRUE(addEnergy->isShown()) << "the popup stays with its buttons";
   EXPECT_EQ(PreData::CurEnergy(), 0);
@@ -99,7 +101,7 @@ TEST_F(EnergyPopups, OutOfEnergyCloseGoesHome) {
   ASSERT_TRUE(RunUntil([&] { return UIManager::instance()->initCount() == inits + 1; }));
   EXPECT_TRUE(board->listWormCurrent.empty()) << "the board was cleared";
   EXPECT_EQ(PreData::CurEnergy(), 0);
-  EXPECT_EQ(AdsManager::rewardRequests(), 0);
+  EXPECT_EQ(AdsManager::rewardRequests, 0);
 }
 
 }  // namespace

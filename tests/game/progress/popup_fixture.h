@@ -19,6 +19,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/services/popup_internet.h"
 #include "game/services/popup_rate_us.h"
+#include "../services/ads_rig.h"
 
 namespace whiskers::testing {
 
@@ -93,6 +94,13 @@ class PopupGame : public PlayFixture {
     return -1;
   }
   int StartsLogged() const { return wk::DeviceLog::Count("Start Game"); }
+  /// The ad services on instant simulated SDKs, every ad loaded; a rewarded ad earns its reward
+  /// after `rewardedSeconds`.
+  void StartAds(float rewardedSeconds = 1) {
+    AdsRig::Instant(rewardedSeconds);
+    Bootstrap::GenerateServices();
+    Run(0.2f);
+  }
 
   wk::Node* canvas = nullptr;
   PopupTimeUp* timeUp = nullptr;

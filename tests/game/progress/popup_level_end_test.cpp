@@ -7,6 +7,7 @@
 namespace whiskers {
 namespace {
 
+using testing::AdsRig;
 using testing::PopupGame;
 
 class LevelEnd : public PopupGame {};
@@ -54,7 +55,7 @@ TEST_F(LevelEnd, ReviveAddsThirtySecondsAndPlayGoesOn) {
   RunOutOfTime();
   ASSERT_EQ(game->GetCurTime(), 0);
   ASSERT_TRUE(PressOn(timeUp, "PopupTimeUp/btnRevive"));
-  EXPECT_EQ(AdsManager::rewardRequests(), 1);
+  EXPECT_EQ(AdsManager::rewardRequests, 1);
   EXPECT_EQ(game->curState, StateGame::PLAYING) << "the stand-in's 'nothing available' still grants";
   EXPECT_FLOAT_EQ(game->GetCurTime(), 30);
   Run(6);
@@ -66,10 +67,12 @@ TEST_F(LevelEnd, ReviveAddsThirtySecondsAndPlayGoesOn) {
 }
 
 TEST_F(LevelEnd, ReviveAdClosedEarlyGrantsNothingAndLeavesTheOffer) {
-  AdsManager::SetRewardOutcome(AdsOutcome::ClosedEarly);
+  StartAds();
   Play(3);
   RunOutOfTime();
   ASSERT_TRUE(PressOn(timeUp, "PopupTimeUp/btnRevive"));
+  ASSERT_EQ(AdsRig::Showing(), "rewarded");
+  ASSERT_TRUE(AdsRig::Close()) << "closed before its reward";
   Run(6);
   EXPECT_EQ(game->curState, StateGame::LOSE);
   EXPECT_EQ(game->GetCurTime(), 0);
@@ -169,18 +172,18 @@ TEST_F(LevelEnd, LoseReplayStartsAgainWithoutSpendingOrOffersEnergyAtZero) {
 }
 
 TEST_F(LevelEnd, LoseHomeShowsAnInterstitialThenGoesHome) {
-  AdsManager::SetInterOutcome(AdsOutcome::Pending);
+  StartAds();
   AdsManager::countAdsInter = 1;  // not the first request of the run
   Play(3);
   RunOutOfTime();
   ASSERT_TRUE(PressOn(timeUp, "PopupTimeUp/btnNoThanks"));
   const int inits = UIManager::instance()->initCount();
   ASSERT_TRUE(PressOn(lose, "PopupLose/_btnHome"));
-  ASSERT_TRUE(AdsManager::HasPendingAd());
+  ASSERT_EQ(AdsRig::Showing(), "inter");
   Run(1);
   EXPECT_TRUE(Open(lose)) << "home waits for the ad";
   EXPECT_FALSE(wk::UiPaths::Press("PopupLose/_btnHome")) << "one way out";
-  AdsManager::FinishPendingAd();
+  ASSERT_TRUE(AdsRig::Close());
   ASSERT_TRUE(RunUntil([&] { return UIManager::instance()->initCount() == inits + 1; }));
   EXPECT_TRUE(RunUntil([&] { return !Open(lose); }, 1));
   EXPECT_EQ(Events("event_user_replay").size(), 1u);
@@ -265,11 +268,11 @@ TEST_P(WinPopup, ButtonsCoinsAndWhatFollowByLevelIndex) {
 
   const int starts = StartsLogged();
   const int inits = UIManager::instance()->initCount();
-  const int inter = AdsManager::interRequests(), reward = AdsManager::rewardRequests();
+  const int inter = AdsManager::countAdsInter, reward = AdsManager::rewardRequests;
   ASSERT_TRUE(Press(c.press));
   EXPECT_FALSE(win->isShown()) << "no second press";
-  EXPECT_EQ(AdsManager::interRequests() - inter, std::string(c.press) == "PopupWin/_btnContinue" ? 1 : 0);
-  EXPECT_EQ(AdsManager::rewardRequests() - reward, std::string(c.press) == "PopupWin/_btnX2Bonus" ? 1 : 0);
+  EXPECT_EQ(AdsManager::countAdsInter - inter, std::string(c.press) == "PopupWin/_btnContinue" ? 1 : 0);
+  EXPECT_EQ(AdsManager::rewardRequests - reward, std::string(c.press) == "PopupWin/_btnX2Bonus" ? 1 : 0);
   const float at = SecondsUntil([&] { return PreData::CurCoin() != 0; }, 3);
   EXPECT_NEAR(at, c.grantAt, 2.5f * kDt);
   EXPECT_EQ(PreData::CurCoin(), c.coins);
@@ -311,14 +314,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelEnd, DoubleCoinsAdClosedEarlyGrantsNothingAndLeavesTheButtons) {
-  AdsManager::SetRewardOutcome(AdsOutcome::ClosedEarly);
+  StartAds();
   WinLevel(2);
   ASSERT_TRUE(PressOn(win, "PopupWin/_btnX2Bonus"));
+  ASSERT_EQ(AdsRig::Showing(), "rewarded");
+  ASSERT_TRUE(AdsRig::Close()) << "closed before its reward";
   Run(3);
   EXPECT_EQ(PreData::CurCoin(), 0);
   EXPECT_TRUE(win->isShown());
-  AdsManager::SetRewardOutcome(AdsOutcome::Shown);
   ASSERT_TRUE(Press("PopupWin/_btnX2Bonus"));
+  ASSERT_EQ(AdsRig::Showing(), "rewarded") << "the next one loaded meanwhile";
+  Run(1.1f);
+  ASSERT_TRUE(AdsRig::Close()) << "watched to its reward";
   Run(1.5f);
   EXPECT_EQ(PreData::CurCoin(), 200);
 }

@@ -20,8 +20,9 @@
 #include "game/screens/popup_controller.h"
 #include "game/screens/ui_home.h"
 #include "game/screens/ui_manager.h"
-#include "sdk/ads_manager.h"
-#include "sdk/ads_utils.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_utils.h"
+#include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
 #include "sdk/logcat_utils.h"
 
@@ -36,8 +37,7 @@ class ScreensFixture : public SaveFixture {
     wk::Platform::Reset();
     wk::Input::Reset();
     wk::Input::Install();
-    AdsManager::ResetStandIn();
-    BaseService::AdsUtils::ResetStandIn();
+    Bootstrap::ResetRun();
     BaseService::LogcatUtils::Reset();
     sdk::AnalyticsClient::Clear();
     wk::Random::Seed(20240310);
