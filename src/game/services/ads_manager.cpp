@@ -43,6 +43,7 @@ bool AdsManager::IsAdsEnable() {
 bool AdsManager::CheckInternet() { return wk::Platform::IsReachable(); }
 
 void AdsManager::ShowInterAds(std::function<void()> actionDone, const std::string& position, bool ignore_ads_interval) {
+  ++interRequests_;
   ++countAdsInter;
   if (countAdsInter < 2) {
     if (actionDone) actionDone();
@@ -100,7 +101,7 @@ void AdsManager::ShowAdUnit(std::function<void()> actionDone, const std::string&
 }
 
 void AdsManager::ShowRewardVideo(std::function<void(int)> actionDone, const std::string& position) {
-  ++rewardRequests;
+  ++rewardRequests_;
   auto done = [&actionDone](int r) {
     if (actionDone) actionDone(r);
   };

@@ -109,8 +109,11 @@ class AdsManager : public wk::Component {
   void FirebaseLog(const std::string& name);
   void FirebaseLogInt(const std::string& name, int value);
 
-  /// Requests made in this run (tests and the debug state line).
-  static inline int rewardRequests = 0;
+  /// Requests made in this run (tests).
+  static int interRequests() { return interRequests_; }
+  static int rewardRequests() { return rewardRequests_; }
+  static inline int interRequests_ = 0;
+  static inline int rewardRequests_ = 0;
 
   void Awake() override;
   void OnApplicationPause(bool paused) override;

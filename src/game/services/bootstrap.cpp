@@ -83,7 +83,8 @@ void Bootstrap::ResetRun() {
   sdk::SetAdNetwork(nullptr);
   sdk::AdSimulator::ReloadSettings();
   AdsManager::countAdsInter = 0;
-  AdsManager::rewardRequests = 0;
+  AdsManager::interRequests_ = 0;
+  AdsManager::rewardRequests_ = 0;
   AdsManager::actionRewarded = nullptr;
   AdsManager::actionFullAds = nullptr;
   AdsManager::actionIngameAnoyingAds = nullptr;

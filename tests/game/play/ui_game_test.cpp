@@ -165,7 +165,7 @@ TEST_F(UIGameTest, SkipCountsTheLevelAsLostAndStartsTheNextOne) {
   StartLevel(kPlainLevel);
   ui->OnClickNextLevel();
   RunWhileCurtain();
-  EXPECT_EQ(AdsManager::countAdsInter, 1);
+  EXPECT_EQ(AdsManager::interRequests(), 1);
   EXPECT_EQ(PreData::CurLevel(), kPlainLevel + 1);
   EXPECT_EQ(game->curState, StateGame::PLAYING);
   EXPECT_EQ(ui->_textLevel->text, "Level 5");

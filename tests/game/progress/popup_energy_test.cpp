@@ -101,7 +101,7 @@ TEST_F(EnergyPopups, OutOfEnergyCloseGoesHome) {
   ASSERT_TRUE(RunUntil([&] { return UIManager::instance()->initCount() == inits + 1; }));
   EXPECT_TRUE(board->listWormCurrent.empty()) << "the board was cleared";
   EXPECT_EQ(PreData::CurEnergy(), 0);
-  EXPECT_EQ(AdsManager::rewardRequests, 0);
+  EXPECT_EQ(AdsManager::rewardRequests(), 0);
 }
 
 }  // namespace

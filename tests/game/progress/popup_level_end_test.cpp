@@ -55,7 +55,7 @@ TEST_F(LevelEnd, ReviveAddsThirtySecondsAndPlayGoesOn) {
   RunOutOfTime();
   ASSERT_EQ(game->GetCurTime(), 0);
   ASSERT_TRUE(PressOn(timeUp, "PopupTimeUp/btnRevive"));
-  EXPECT_EQ(AdsManager::rewardRequests, 1);
+  EXPECT_EQ(AdsManager::rewardRequests(), 1);
   EXPECT_EQ(game->curState, StateGame::PLAYING) << "the stand-in's 'nothing available' still grants";
   EXPECT_FLOAT_EQ(game->GetCurTime(), 30);
   Run(6);
@@ -268,11 +268,11 @@ TEST_P(WinPopup, ButtonsCoinsAndWhatFollowByLevelIndex) {
 
   const int starts = StartsLogged();
   const int inits = UIManager::instance()->initCount();
-  const int inter = AdsManager::countAdsInter, reward = AdsManager::rewardRequests;
+  const int inter = AdsManager::interRequests(), reward = AdsManager::rewardRequests();
   ASSERT_TRUE(Press(c.press));
   EXPECT_FALSE(win->isShown()) << "no second press";
-  EXPECT_EQ(AdsManager::countAdsInter - inter, std::string(c.press) == "PopupWin/_btnContinue" ? 1 : 0);
-  EXPECT_EQ(AdsManager::rewardRequests - reward, std::string(c.press) == "PopupWin/_btnX2Bonus" ? 1 : 0);
+  EXPECT_EQ(AdsManager::interRequests() - inter, std::string(c.press) == "PopupWin/_btnContinue" ? 1 : 0);
+  EXPECT_EQ(AdsManager::rewardRequests() - reward, std::string(c.press) == "PopupWin/_btnX2Bonus" ? 1 : 0);
   const float at = SecondsUntil([&] { return PreData::CurCoin() != 0; }, 3);
   EXPECT_NEAR(at, c.grantAt, 2.5f * kDt);
   EXPECT_EQ(PreData::CurCoin(), c.coins);

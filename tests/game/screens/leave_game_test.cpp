@@ -128,7 +128,9 @@ TEST_F(LeaveGameTest, NothingChangesWhereNoLevelIsBeingPlayed) {
 // The real game, as a phone sends it to the background for ten seconds and back.
 TEST(LeaveGameBinary, BackgroundInALevelHoldsTheClockAndPlaysNoBurstOnReturn) {
   const auto dir = FreshTempDir("whiskers-leave-game");
+  // No app-open ad on the way back (one would stand in front of the pause popup here).
   const std::string out = RunGame(dir, "--seed 5 --play-level 1",
+                                  "0 ads appopen fill 0\n"
                                   "3 state\n"
                                   "3.5 background\n"
                                   "13.5 state\n"

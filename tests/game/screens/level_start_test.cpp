@@ -16,6 +16,7 @@
 #include "game/progress/popup_win.h"
 #include "game/screens/popup_story.h"
 #include "game/services/popup_internet.h"
+#include "../services/ads_rig.h"
 #include "screens_fixture.h"
 
 namespace whiskers::testing {
@@ -213,23 +214,27 @@ TEST_F(SkipTest, WithOneSecondLeftTheSkippedLevelIsNotLostAndTheNextGetsItsFullT
 }
 
 TEST_F(SkipTest, WhileTheLastCatLeavesTheLevelIsNotWonAndTheIndexMovesOnOnce) {
-  // With the interstitial shown first, and without: the cat is off the board during the ad or
-  // under the curtain.
+  // With the interstitial shown first, and without: the cat leaves under the curtain (under the
+  // ad, game time stands still).
   for (bool ad : {false, true}) {
     SCOPED_TRACE(ad);
     PlayWithSkip(6);
+    if (ad) {
+      AdsRig::Instant();
+      Bootstrap::GenerateServices();
+      Run(0.6f);
+    }
     AdsManager::countAdsInter = 5;  // past the first break of the run, which never shows an ad
-    AdsManager::SetInterOutcome(ad ? AdsOutcome::Pending : AdsOutcome::NothingAvailable);
     const int coins = PreData::CurCoin();
     const int starts = Starts();
     TheCat()->OnMouseDown();
     ASSERT_TRUE(Press("UIGame/_btnSkipLevel"));
     wk::UiPaths::Press("UIGame/_btnSkipLevel");  // a second press at once changes nothing
     if (ad) {
-      ASSERT_TRUE(AdsManager::HasPendingAd());
-      ASSERT_TRUE(RunUntil([&] { return BoardController::instance()->countWorm == 0; }, 5));
+      ASSERT_EQ(AdsRig::Showing(), "inter");
       Run(0.5f);
-      AdsManager::FinishPendingAd();
+      EXPECT_EQ(BoardController::instance()->countWorm, 1) << "the cat holds still under the ad";
+      ASSERT_TRUE(AdsRig::Close());
     }
     const Reveal r = RunCurtainOut(starts);
     EXPECT_EQ(popups()->CountRequests("ShowPopupWin"), 0);
@@ -244,7 +249,6 @@ TEST_F(SkipTest, WhileTheLastCatLeavesTheLevelIsNotWonAndTheIndexMovesOnOnce) {
     PressWhenReady("PopupPause/_btnHome");
     ASSERT_TRUE(RunUntil([&] { return !curtain()->isLoading; }, 5));
     popups()->ClearRequests();
-    AdsManager::ResetStandIn();
   }
 }
 

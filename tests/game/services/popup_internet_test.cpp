@@ -79,7 +79,7 @@ TEST_F(Connectivity, TheTimeUpRingRunsOnBehindThePopupAndALateRetryRevivesNothin
   Run(3);
   EXPECT_EQ(game->curState, StateGame::LOSE);
   EXPECT_EQ(game->GetCurTime(), 0);
-  EXPECT_EQ(AdsManager::rewardRequests, 0);
+  EXPECT_EQ(AdsManager::rewardRequests(), 0);
   EXPECT_TRUE(Open(lose));
   EXPECT_EQ(PreData::CurEnergy(), 4);
 }
