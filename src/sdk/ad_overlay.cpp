@@ -204,7 +204,7 @@ void AdOverlay::Build() {
         kMuted, false);
 
   progress_ = Rect(card, "progress", {0, -400}, {760, 90});
-  Picture(progress_, "track", {0, -22}, {760, 30}, SolidTexture(), Color::RGB(0xE3E5EE));
+  progressTrack_ = Picture(progress_, "track", {0, -22}, {760, 30}, SolidTexture(), Color::RGB(0xE3E5EE));
   progressFill_ = Picture(progress_, "fill", {0, -22}, {760, 30}, SolidTexture(), Color::RGB(0xFF7A59));
   progressText_ = Label(progress_, "text", "", {0, 24}, {760, 50}, 36, kInk);
 
@@ -236,7 +236,9 @@ bool AdOverlay::Present(FullScreenAdSpec spec) {
   o->hero_->sprite = HeroTexture(o->spec_.format);
   if (auto* label = o->node()->Find("root/card/btnAction/label"))
     if (auto* t = label->GetComponent<wk::Text>()) t->text = copy.action;
-  o->progress_->SetActive(o->spec_.rewardAfter >= 0);
+  // The bar counts down to a reward; every ad says when it can be closed.
+  o->progressTrack_->node()->SetActive(o->spec_.rewardAfter >= 0);
+  o->progressFill_->node()->SetActive(o->spec_.rewardAfter >= 0);
   o->node()->SetAsLastSibling();
   o->root_->SetActive(true);
   o->Refresh();
@@ -302,12 +304,15 @@ void AdOverlay::Refresh() {
   closeCount_->node()->SetActive(!closable);
   if (!closable)
     closeCount_->text = std::to_string(static_cast<int>(std::ceil(spec_.closableAfter - elapsed_ - 1e-4f)));
+  auto seconds = [](float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left) - 1e-4f))); };
   if (spec_.rewardAfter >= 0) {
-    const float left = std::max(0.0f, spec_.rewardAfter - elapsed_);
     progressFill_->fillAmount = spec_.rewardAfter > 0 ? std::min(1.0f, elapsed_ / spec_.rewardAfter) : 1;
     progressText_->text = rewarded_ ? "Reward earned! You can close the ad."
-                                    : "Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) +
+                                    : "Reward in " + seconds(spec_.rewardAfter - elapsed_) +
                                           " s \xC2\xB7 closing now forfeits it";
+  } else {
+    progressText_->text =
+        closable ? "You can close the ad now." : "You can close the ad in " + seconds(spec_.closableAfter - elapsed_) + " s";
   }
 }
 

@@ -67,6 +67,7 @@ class AdOverlay : public wk::Component {
   wk::Text* headline_ = nullptr;
   wk::Text* body_ = nullptr;
   wk::Text* progressText_ = nullptr;
+  wk::Image* progressTrack_ = nullptr;
   wk::Image* progressFill_ = nullptr;
   wk::Node* progress_ = nullptr;
   wk::Image* hero_ = nullptr;

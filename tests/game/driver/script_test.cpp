@@ -39,6 +39,29 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(s.lines[10].kind, ScriptLine::Kind::Quit);
 }
 
+TEST(Script, AdsLinesNameAFormatASettingAndAValue) {
+  auto s = ParseScript(
+      "1 ads inter fill 0\n"
+      "1 ads backfill fail-load 0.25\n"
+      "1 ads rewarded fail-display 1\n"
+      "1 ads appopen delay 3\n"
+      "1 ads banner revenue-micros 1500\n"
+      "1 ads inter throw 1\n"
+      "2 ads mode Disable\n"
+      "2 ads noads on\n");
+  ASSERT_TRUE(s.ok()) << s.error;
+  ASSERT_EQ(s.lines.size(), 8u);
+  for (const auto& l : s.lines) EXPECT_EQ(l.kind, ScriptLine::Kind::Ads);
+  EXPECT_EQ(s.lines[1].text, "backfill");
+  EXPECT_EQ(s.lines[1].setting, "fail-load");
+  EXPECT_DOUBLE_EQ(s.lines[1].value, 0.25);
+  EXPECT_EQ(s.lines[4].setting, "revenue-micros");
+  EXPECT_EQ(s.lines[6].text, "mode");
+  EXPECT_EQ(s.lines[6].setting, "Disable");
+  EXPECT_EQ(s.lines[7].text, "noads");
+  EXPECT_TRUE(s.lines[7].on);
+}
+
 TEST(Script, LinesRunInTimeOrderKeepingFileOrderForTies) {
   auto s = ParseScript("2 quit\n1 state\n1 screenshot a.png\n");
   ASSERT_TRUE(s.ok());
@@ -61,6 +84,14 @@ TEST(Script, MalformedLineNamesItsNumber) {
       {"1 quit now\n", "line 1:"},
       {"1 key space\n", "line 1:"},
       {"1 background now\n", "line 1:"},
+      {"1 ads popup fill 1\n", "ads needs a format"},
+      {"1 ads inter fill 1.5\n", "a chance runs from 0 to 1"},
+      {"1 ads inter fill\n", "ads needs a format"},
+      {"1 ads rewarded speed 2\n", "unknown setting 'speed'"},
+      {"1 ads banner delay -1\n", "cannot be negative"},
+      {"1 ads rewarded throw 1\n", "only the mediation interstitial"},
+      {"1 ads mode Off\n", "Enable, Disable or TestMode"},
+      {"1 ads noads yes\n", "on or off"},
   };
   for (const Case& c : cases) {
     auto s = ParseScript(c.text);

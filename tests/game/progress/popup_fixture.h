@@ -98,7 +98,7 @@ class PopupGame : public PlayFixture {
   /// after `rewardedSeconds`.
   void StartAds(float rewardedSeconds = 1) {
     AdsRig::Instant(rewardedSeconds);
-    Bootstrap::GenerateServices();
+    AdsRig::Start();
     Run(0.2f);
   }
 

@@ -221,7 +221,7 @@ TEST_F(SkipTest, WhileTheLastCatLeavesTheLevelIsNotWonAndTheIndexMovesOnOnce) {
     PlayWithSkip(6);
     if (ad) {
       AdsRig::Instant();
-      Bootstrap::GenerateServices();
+      AdsRig::Start();
       Run(0.6f);
     }
     AdsManager::countAdsInter = 5;  // past the first break of the run, which never shows an ad

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/assets.h"
 #include "engine/ui.h"
+#include "game/services/ads_keys_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/bootstrap.h"
 #include "game/services/google_mobile_ads_manager.h"
@@ -33,6 +35,21 @@ struct AdsRig {
     return sdk::AdSimulator::Settings();
   }
   static sdk::AdFormatSettings& Format(sdk::AdFormat f) { return sdk::AdSimulator::Settings()[f]; }
+  /// The ad keys read from the shipped config (made now if there are none yet).
+  static AdsKeysManager* Keys() {
+    wk::Assets::SetRoot(WHISKERS_ASSETS);
+    AdsKeysManager* keys = AdsKeysManager::instance();
+    wk::Assets::ResetRoot();
+    return keys;
+  }
+  /// The services object with the shipped scene values and ad keys (read from the source tree's
+  /// assets, wherever the test runs).
+  static wk::Node* Start() {
+    wk::Assets::SetRoot(WHISKERS_ASSETS);
+    wk::Node* services = Bootstrap::GenerateServices();
+    wk::Assets::ResetRoot();
+    return services;
+  }
 
   /// The full-screen ad on screen, by its script name ("" when none).
   static std::string Showing() {

@@ -34,7 +34,7 @@ class AdsTest : public SaveFixture {
 
   /// The services, run until both SDKs have started and loaded what they load.
   void Start() {
-    Bootstrap::GenerateServices();
+    AdsRig::Start();
     Run(0.6f);
     ads = AdsManager::instance.get();
     net = GoogleMobileAdsManager::instance.get();
@@ -357,7 +357,7 @@ TEST_F(AdsTest, WhatTheAdsModesAndNoAdsSwitchOff) {
     wk::World::Reset();
     AdsRig::Instant();
     store().SetInt("NoAds", c.noAds ? 1 : 0);
-    AdsKeysManager::instance()->adsMode = c.mode;
+    AdsRig::Keys()->adsMode = c.mode;
     Start();
     int stateEvents = 0;
     net->OnBannerStateChanged.Add([&](bool) { ++stateEvents; });
@@ -435,6 +435,7 @@ TEST_F(AdsTest, WhileAnAdIsUpGameTimeStandsStill) {
 }
 
 TEST_F(AdsTest, AdUnitIdsAndModes) {
+  Start();
   AdsKeysManager* keys = AdsKeysManager::instance();
   EXPECT_EQ(keys->MaxSdkKey().size(), 86u) << "the key comes from the config file";
   keys->adsMode = AdsMode::TestMode;
@@ -446,7 +447,7 @@ TEST_F(AdsTest, AdUnitIdsAndModes) {
   keys->adsMode = AdsMode::Enable;
   EXPECT_EQ(keys->GetBannerAdMobId(), keys->BANNER_ID_ADMOB);
 
-  auto* rc = wk::World::Get().CreateNode("rc")->AddComponent<RemoteConfigControl>();
+  RemoteConfigControl* rc = RemoteConfigControl::I.get();
   for (int v : {0, 1, 2}) {
     rc->reward_enable.value = v;
     EXPECT_EQ(keys->IsRewardMaxEnable(), v == 1) << v;
