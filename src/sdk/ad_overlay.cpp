@@ -117,8 +117,8 @@ wk::TexturePtr HeroTexture(AdFormat f) {
     switch (f) {
       case AdFormat::rewarded: {  // a ball of yarn with a loose thread
         im.FillCircle({215, 165}, 92, Fill::Radial({185, 135}, 130, Color::RGB(0xFF8FB1), Color::RGB(0xC2185B)));
-        for (int i = 0; i < 5; ++i) {
-          const float y = 100 + 28.0f * static_cast<float>(i);
+        for (int i = 0; i < 4; ++i) {
+          const float y = 125 + 28.0f * static_cast<float>(i);
           im.StrokePolyline({{140, y}, {215, y - 30}, {290, y}}, 5, Color{1, 1, 1, 0.45f});
         }
         im.StrokePolyline({{300, 200}, {350, 240}, {330, 280}, {380, 300}}, 6, Color::RGB(0xC2185B));
@@ -307,7 +307,7 @@ void AdOverlay::Refresh() {
   auto seconds = [](float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left) - 1e-4f))); };
   if (spec_.rewardAfter >= 0) {
     progressFill_->fillAmount = spec_.rewardAfter > 0 ? std::min(1.0f, elapsed_ / spec_.rewardAfter) : 1;
-    progressText_->text = rewarded_ ? "Reward earned! You can close the ad."
+    progressText_->text = rewarded_ ? "Reward earned: close the ad to collect it"
                                     : "Reward in " + seconds(spec_.rewardAfter - elapsed_) +
                                           " s \xC2\xB7 closing now forfeits it";
   } else {
