@@ -189,9 +189,10 @@ class SimulatedAdNetworkSdk final : public AdNetworkSdk {
   bool initialized_ = false;
 };
 
+// Never destroyed at exit: what an SDK holds (views, ads) must not outlive what it refers to.
 std::unique_ptr<AdNetworkSdk>& Slot() {
-  static std::unique_ptr<AdNetworkSdk> sdk;
-  return sdk;
+  static auto* sdk = new std::unique_ptr<AdNetworkSdk>();
+  return *sdk;
 }
 
 }  // namespace

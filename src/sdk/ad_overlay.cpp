@@ -242,10 +242,10 @@ bool AdOverlay::Present(FullScreenAdSpec spec) {
   o->node()->SetAsLastSibling();
   o->root_->SetActive(true);
   o->Refresh();
-  // The ad's screen is in front now: the game's clock holds, its sound pauses, and the back key
-  // belongs to the ad.
-  o->savedTimeScale_ = wk::Time::timeScale;
-  wk::Time::timeScale = 0;
+  // The ad's screen is in front now: its sound pauses and the back key belongs to the ad. The
+  // game's clock holds from the next frame on, whatever step of a frame (or none) put the ad up,
+  // so a replay that puts it up at another point of the same frame sees the same game time.
+  o->freezePending_ = true;
   wk::Audio::SetAppPaused(true);
   wk::Ref<AdOverlay> self(o);
   wk::Input::SetKeyFilter([self](wk::Key k) {
@@ -274,20 +274,24 @@ void AdOverlay::Dismiss() {
   o->showing_ = false;
   o->spec_ = {};
   o->root_->SetActive(false);
-  wk::Time::timeScale = o->savedTimeScale_;
+  o->freezePending_ = false;
+  if (std::exchange(o->frozen_, false)) wk::Time::timeScale = o->savedTimeScale_;
   wk::Audio::SetAppPaused(false);
   wk::Input::SetKeyFilter(nullptr);
 }
 
 void AdOverlay::OnDestroy() {
-  if (showing_) {
-    wk::Time::timeScale = savedTimeScale_;
-    wk::Input::SetKeyFilter(nullptr);
-  }
+  if (frozen_) wk::Time::timeScale = savedTimeScale_;
+  if (showing_) wk::Input::SetKeyFilter(nullptr);
 }
 
 void AdOverlay::Update() {
   if (!showing_) return;
+  if (std::exchange(freezePending_, false)) {
+    frozen_ = true;
+    savedTimeScale_ = wk::Time::timeScale;
+    wk::Time::timeScale = 0;
+  }
   elapsed_ += wk::Time::unscaledDeltaTime;
   if (spec_.rewardAfter >= 0 && !rewarded_ && elapsed_ + 1e-4f >= spec_.rewardAfter) {
     rewarded_ = true;
@@ -346,9 +350,10 @@ struct Banners {
   wk::Ref<wk::Node> canvas;
 };
 
+// Never destroyed: the SDKs let go of their views from their own destructors, at any moment.
 Banners& B() {
-  static Banners b;
-  return b;
+  static auto* b = new Banners();
+  return *b;
 }
 
 const char* KindName(AdBannerViews::Kind k) {

@@ -57,6 +57,8 @@ class AdOverlay : public wk::Component {
   bool showing_ = false;
   bool rewarded_ = false;
   bool backPressed_ = false;
+  bool freezePending_ = false;
+  bool frozen_ = false;
   float elapsed_ = 0;
   float savedTimeScale_ = 1;
   wk::Node* root_ = nullptr;

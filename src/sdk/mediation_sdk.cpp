@@ -255,9 +255,10 @@ class SimulatedMediationSdk final : public MediationSdk {
   std::map<std::string, View> banners_, mrecs_;
 };
 
+// Never destroyed at exit: what an SDK holds (views, ads) must not outlive what it refers to.
 std::unique_ptr<MediationSdk>& Slot() {
-  static std::unique_ptr<MediationSdk> sdk;
-  return sdk;
+  static auto* sdk = new std::unique_ptr<MediationSdk>();
+  return *sdk;
 }
 
 }  // namespace

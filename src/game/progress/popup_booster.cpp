@@ -11,7 +11,7 @@
 #include "game/progress/pre_data.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
-#include "sdk/ads_manager.h"
+#include "game/services/ads_manager.h"
 #include "sdk/logcat_utils.h"
 
 namespace whiskers {

@@ -24,7 +24,7 @@
 #include "game/screens/screen_art.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/widgets.h"
-#include "sdk/ads_utils.h"
+#include "game/services/ads_utils.h"
 #include "sdk/logcat_utils.h"
 
 namespace whiskers {

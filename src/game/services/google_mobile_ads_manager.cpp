@@ -286,8 +286,8 @@ void GoogleMobileAdsManager::CheckBannerStateChanged() { OnBannerStateChanged.In
 
 namespace {
 std::unique_ptr<AppOpenAdManager>& AoaSlot() {
-  static std::unique_ptr<AppOpenAdManager> slot;
-  return slot;
+  static auto* slot = new std::unique_ptr<AppOpenAdManager>();
+  return *slot;
 }
 }  // namespace
 

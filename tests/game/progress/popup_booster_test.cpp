@@ -106,13 +106,14 @@ TEST_F(BoosterOfferTest, EachBoosterHasItsTitleAndWordsAndLogsItsOwnName) {
 }
 
 TEST_F(BoosterOfferTest, TheAdsFreezeTurnComesOnlyOnceThePopupHasGone) {
-  AdsManager::SetRewardOutcome(AdsOutcome::Pending);
+  StartAds();
   TapEmpty(TypeBooster::FREEZE);
   ASSERT_TRUE(Press("PopupBooster/btnWatchAds"));
   EXPECT_EQ(ClickItems(), std::vector<std::string>{"FREEZE/Ads"});
-  ASSERT_TRUE(AdsManager::HasPendingAd());
-  AdsManager::FinishPendingAd();
-  EXPECT_TRUE(wk::DeviceLog::Contains("REWARD VIDEO"));
+  ASSERT_EQ(AdsRig::Showing(), "rewarded");
+  Run(1.1f);  // watched to its reward
+  ASSERT_TRUE(AdsRig::Close());
+  ASSERT_TRUE(RunUntil([] { return wk::DeviceLog::Contains("REWARD VIDEO"); }, 1));
   EXPECT_EQ(PreData::NumFreeze(), 0);
   Run(0.15f);
   EXPECT_TRUE(offer()->node()->activeSelf()) << "still on its way out";

@@ -129,9 +129,11 @@ TEST_F(WoolTest, LivesNeverGoDownAndBoostersTakeNothingPastTheirLimit) {
 
 TEST_F(WoolTest, DecliningOrAnAdClosedEarlyGrantsNothing) {
   Only(TypeReward::COIN, 20);
-  AdsManager::SetRewardOutcome(AdsOutcome::ClosedEarly);
+  StartAds();
   CatOnWool();
   ASSERT_TRUE(Press("PopupWool/btnOpen"));
+  ASSERT_EQ(AdsRig::Showing(), "rewarded");
+  ASSERT_TRUE(AdsRig::Close()) << "closed before its reward";
   Run(1.5f);
   EXPECT_TRUE(wool()->isShown()) << "no callback: the box stays as it was";
   EXPECT_EQ(wool()->woolAnim->currentAnimation(0), "idle");

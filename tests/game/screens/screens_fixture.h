@@ -23,6 +23,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/ads_utils.h"
 #include "game/services/bootstrap.h"
+#include "../services/ads_rig.h"
 #include "sdk/analytics_client.h"
 #include "sdk/logcat_utils.h"
 
@@ -74,6 +75,14 @@ class ScreensFixture : public SaveFixture {
       Frame();
     }
     return pred();
+  }
+
+  /// The ad services on instant simulated SDKs, every ad loaded; a rewarded ad earns its reward
+  /// after `rewardedSeconds`.
+  void StartAds(float rewardedSeconds = 1) {
+    AdsRig::Instant(rewardedSeconds);
+    AdsRig::Start();
+    Run(0.6f);
   }
 
   bool Press(const std::string& path) {

@@ -426,6 +426,7 @@ TEST_F(AdsTest, WhileAnAdIsUpGameTimeStandsStill) {
   Start();
   auto got = Reward();
   ASSERT_EQ(AdsRig::Showing(), "rewarded");
+  Frame();  // game time holds from the frame after the ad went up
   const double before = wk::Time::time;
   Run(0.5f);
   EXPECT_DOUBLE_EQ(wk::Time::time, before);
