@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
   wk::World::Reset();
   wk::KeyValueStore::Get().Save();
   wk::Audio::Shutdown();
-  wk::App::Shutdown();
+  wk::App::Shutdown(/*processEnds=*/true);
   tape.Cleanup();
   return 0;
 }

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/font.h"
 #include "engine/frame_stats.h"
@@ -176,6 +179,11 @@ void ForEachComponent(Fn fn) {
 
 bool App::Init(const AppOptions& opts) {
   AppState& s = A();
+#if defined(__GLIBC__)
+  // Big buffers (pictures being painted, level files) go straight to the system and back when
+  // freed; glibc would otherwise raise this threshold after the first free and keep them.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   s.opts = opts;
   s.quit = false;
   s.paused = false;
@@ -349,7 +357,7 @@ void App::BroadcastQuit() {
   ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
 }
 
-void App::Shutdown() {
+void App::Shutdown(bool processEnds) {
   AppState& s = A();
   SDL_SetEventFilter(nullptr, nullptr);
   FrameStats::Close();
@@ -357,7 +365,7 @@ void App::Shutdown() {
   // The world goes first, while what its teardown may touch is still up: this also frees the
   // frames of routines still waiting (a cat in mid-step when the player quits).
   World::Reset();
-  Renderer::Shutdown();
+  Renderer::Shutdown(!processEnds);
   Font::Shutdown();
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();

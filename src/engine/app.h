@@ -57,7 +57,8 @@ class App {
   static bool hidden();
   static void BroadcastQuit();
   /// Frees every object and routine of the world, then closes the renderer, fonts and SDL.
-  static void Shutdown();
+  /// processEnds: uploaded textures are dropped, not read back for a later renderer.
+  static void Shutdown(bool processEnds = false);
 };
 
 }  // namespace wk

@@ -80,7 +80,7 @@ Texture::~Texture() {
 }
 
 Color Texture::PixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || rgba_.empty()) return Color::Clear();
   const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
@@ -88,19 +88,46 @@ Color Texture::PixelAt(int x, int y) const {
 SDL_Texture* Texture::Get(SDL_Renderer* r) {
   if (!r || width_ == 0 || height_ == 0) return nullptr;
   if (uploadedFor_ == r && uploaded_) return uploaded_;
-  if (uploaded_) SDL_DestroyTexture(uploaded_);
+  if (uploaded_) {
+    // Moving to another renderer: the pixels come back from the old one first.
+    if (rgba_.empty() && uploadedFor_) ReadBack();
+    SDL_DestroyTexture(uploaded_);
+  }
+  uploaded_ = nullptr;
+  uploadedFor_ = nullptr;
+  if (rgba_.empty()) return nullptr;
   uploaded_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
   uploadedFor_ = r;
   if (!uploaded_) return nullptr;
-  SDL_UpdateTexture(uploaded_, nullptr, rgba_.data(), width_ * 4);
+  if (SDL_UpdateTexture(uploaded_, nullptr, rgba_.data(), width_ * 4) == 0)
+    std::vector<uint8_t>().swap(rgba_);  // the renderer's copy is the one now
   SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(uploaded_, SDL_ScaleModeLinear);
   return uploaded_;
 }
 
-void Texture::ReleaseAllFor(SDL_Renderer* r) {
+void Texture::ReadBack() {
+  SDL_Renderer* r = uploadedFor_;
+  if (!r || !uploaded_ || !rgba_.empty() || !SDL_RenderTargetSupported(r)) return;
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!target) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  std::vector<uint8_t> px(static_cast<size_t>(width_) * height_ * 4);
+  if (SDL_SetRenderTarget(r, target) == 0) {
+    SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_NONE);
+    if (SDL_RenderCopy(r, uploaded_, nullptr, nullptr) == 0 &&
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width_ * 4) == 0)
+      rgba_ = std::move(px);
+    SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+  }
+  SDL_DestroyTexture(target);
+}
+
+void Texture::ReleaseAllFor(SDL_Renderer* r, bool keepPixels) {
   for (Texture* t : LiveTextures())
     if (t->uploadedFor_ == r) {
+      if (keepPixels) t->ReadBack();
       if (t->uploaded_) SDL_DestroyTexture(t->uploaded_);
       t->uploaded_ = nullptr;
       t->uploadedFor_ = nullptr;

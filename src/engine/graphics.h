@@ -48,8 +48,9 @@ Affine2D WorldAffine(const Node* n);
 
 // ---------------------------------------------------------------- Texture
 
-/// An RGBA image (straight alpha, 8 bits per channel) kept on the CPU and uploaded to a renderer
-/// the first time it is drawn there. Shared by every sprite, image and drawable that shows it.
+/// An RGBA image (straight alpha, 8 bits per channel) kept on the CPU until it is uploaded to a
+/// renderer, the first time it is drawn there; then only the renderer's copy remains. Shared by
+/// every sprite, image and drawable that shows it.
 class Texture {
  public:
   /// Copies the surface's pixels (any format); the caller keeps ownership of the surface.
@@ -70,19 +71,23 @@ class Texture {
   /// Free label for debugging and catalogues.
   std::string name;
 
+  /// The CPU copy: empty once uploaded (until its renderer goes and reads it back).
   const std::vector<uint8_t>& pixels() const { return rgba_; }
-  /// Pixel (x right, y down from the top-left); transparent outside.
+  /// Pixel (x right, y down from the top-left); transparent outside and once uploaded.
   Color PixelAt(int x, int y) const;
   /// Natural size in world units.
   Vec2 worldSize() const { return {width_ / pixelsPerUnit, height_ / pixelsPerUnit}; }
 
   /// The renderer's copy, uploaded on first use (nullptr if the upload failed).
   SDL_Texture* Get(SDL_Renderer* r);
-  /// Drops every uploaded copy made for renderer r (called when r is destroyed).
-  static void ReleaseAllFor(SDL_Renderer* r);
+  /// Drops every uploaded copy made for renderer r (called when r is destroyed); with
+  /// keepPixels the pixels are read back from it first.
+  static void ReleaseAllFor(SDL_Renderer* r, bool keepPixels = true);
 
  private:
   Texture() = default;
+  /// Fills the CPU copy from the uploaded one (renderers that render to textures).
+  void ReadBack();
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgba_;
   SDL_Renderer* uploadedFor_ = nullptr;

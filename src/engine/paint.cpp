@@ -1,6 +1,7 @@
 #include "engine/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -362,28 +363,45 @@ void Image32::BlurInPlace(float radius) {
   }
 }
 
-void Image32::AddShadow(Vec2 offset, float blur, Color color) {
-  Image32 shadow(w_, h_);
-  for (size_t i = 0; i < px_.size(); i += 4) {
-    float a = px_[i + 3] * color.a;
-    shadow.px_[i] = color.r * a;
-    shadow.px_[i + 1] = color.g * a;
-    shadow.px_[i + 2] = color.b * a;
-    shadow.px_[i + 3] = a;
+void Image32::BlurChannel(std::vector<float>& v, int w, int h, float radius) {
+  int r = std::max(1, static_cast<int>(std::lround(radius / 3)));
+  if (radius <= 0 || w == 0 || h == 0) return;
+  std::vector<float> tmp(v.size());
+  const float inv = 1.f / (2 * r + 1);
+  auto pass = [&](const std::vector<float>& from, std::vector<float>& to, int len, int lines, size_t step,
+                  size_t lineStep) {
+    for (int l = 0; l < lines; ++l) {
+      const size_t base = static_cast<size_t>(l) * lineStep;
+      float sum = 0;
+      for (int i = 0; i <= r && i < len; ++i) sum += from[base + static_cast<size_t>(i) * step];
+      for (int i = 0; i < len; ++i) {
+        to[base + static_cast<size_t>(i) * step] = sum * inv;
+        if (int o = i - r; o >= 0) sum -= from[base + static_cast<size_t>(o) * step];
+        if (int n = i + r + 1; n < len) sum += from[base + static_cast<size_t>(n) * step];
+      }
+    }
+  };
+  const size_t W = static_cast<size_t>(w);
+  for (int i = 0; i < 3; ++i) {
+    pass(v, tmp, w, h, 1, W);
+    pass(tmp, v, h, w, W, 1);
   }
-  shadow.BlurInPlace(blur);
+}
+
+void Image32::AddShadow(Vec2 offset, float blur, Color color) {
+  // The shadow is one colour: only its coverage is blurred (a quarter of a picture's memory).
+  std::vector<float> mask(static_cast<size_t>(w_) * h_);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = px_[i * 4 + 3] * color.a;
+  BlurChannel(mask, w_, h_, blur);
   // This picture over the moved shadow, in place: the same sums as drawing both onto a clear one.
   const int ox = static_cast<int>(std::lround(offset.x)), oy = static_cast<int>(std::lround(offset.y));
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) {
       float* d = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-      float u[4] = {0, 0, 0, 0};
+      std::array<float, 4> u{0, 0, 0, 0};
       const int sx = x - ox, sy = y - oy;
-      if (sx >= 0 && sy >= 0 && sx < w_ && sy < h_) {
-        const float* s = &shadow.px_[(static_cast<size_t>(sy) * w_ + sx) * 4];
-        if (s[3] > 0)
-          for (int c = 0; c < 4; ++c) u[c] = s[c];
-      }
+      if (sx >= 0 && sy >= 0 && sx < w_ && sy < h_)
+        if (const float a = mask[static_cast<size_t>(sy) * w_ + sx]; a > 0) u = {color.r * a, color.g * a, color.b * a, a};
       if (d[3] > 0) {
         const float k = 1 - d[3];
         u[0] = d[0] + u[0] * k;

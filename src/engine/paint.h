@@ -85,6 +85,8 @@ class Image32 {
   void Paint(float x0, float y0, float x1, float y1, const Fill& f, BlendMode m, Cov cov, Rect inner = {});
   void Blend(int x, int y, Color c, float coverage, BlendMode m);
   static void BlendAt(float* p, Color c, float coverage, BlendMode m);
+  // The blur's box passes on one channel of w x h values.
+  static void BlurChannel(std::vector<float>& v, int w, int h, float radius);
   int w_ = 0, h_ = 0;
   std::vector<float> px_;  // premultiplied RGBA
 };

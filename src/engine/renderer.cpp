@@ -49,7 +49,7 @@ Renderer* Renderer::Get() { return g_renderer; }
 
 Renderer::~Renderer() {
   if (renderer_) {
-    Texture::ReleaseAllFor(renderer_);
+    Texture::ReleaseAllFor(renderer_, keepTextures_);
     // Text caches hold textures of their own; they are released with the textures above.
     SDL_DestroyRenderer(renderer_);
   }
@@ -80,6 +80,13 @@ bool Renderer::InitWindow(int x, int y, int w, int h, const std::string& title) 
 
 bool Renderer::InitHeadless() {
   Shutdown();
+  g_renderer = new Renderer();
+  g_renderer->headless_ = true;
+  return true;
+}
+
+bool Renderer::EnsureTarget() const {
+  if (renderer_ || !headless_) return renderer_ != nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight),
                                                   32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
@@ -89,19 +96,24 @@ bool Renderer::InitHeadless() {
     return false;
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  g_renderer = new Renderer();
-  g_renderer->surface_ = s;
-  g_renderer->renderer_ = r;
+  surface_ = s;
+  renderer_ = r;
   return true;
 }
 
-void Renderer::Shutdown() {
+SDL_Renderer* Renderer::sdl() const {
+  EnsureTarget();
+  return renderer_;
+}
+
+void Renderer::Shutdown(bool keepTextures) {
+  if (g_renderer) g_renderer->keepTextures_ = keepTextures;
   delete g_renderer;
   g_renderer = nullptr;
 }
 
 float Renderer::outputScale() const {
-  if (surface_ || !renderer_) return 1;
+  if (headless_ || !renderer_) return 1;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   if (ow <= 0 || oh <= 0) return 1;
@@ -280,6 +292,7 @@ void DrawUiNode(DrawContext& ctx, Node* n, const Affine2D& parent, float alpha, 
 }  // namespace
 
 void Renderer::DrawScene() {
+  if (!EnsureTarget()) return;
   SDL_Renderer* r = renderer_;
   float scale = outputScale();
   Camera* cam = Camera::main();
@@ -352,13 +365,13 @@ void Renderer::DrawScene() {
 }
 
 void Renderer::RenderFrame() {
-  if (!renderer_) return;
+  if (!EnsureTarget()) return;
   DrawScene();
   if (window_) SDL_RenderPresent(renderer_);
 }
 
 Color Renderer::ReadPixel(Vec2 canvas) {
-  if (!renderer_) return Color::Clear();
+  if (!EnsureTarget()) return Color::Clear();
   SDL_RenderFlush(renderer_);
   Vec2 o = ViewportOrigin(renderer_);
   float s = outputScale();
@@ -370,7 +383,7 @@ Color Renderer::ReadPixel(Vec2 canvas) {
 }
 
 bool Renderer::Screenshot(const std::string& path) {
-  if (!renderer_) return false;
+  if (!EnsureTarget()) return false;
   SDL_RenderFlush(renderer_);
   float s = outputScale();
   int w = static_cast<int>(std::lround(kCanvasWidth * s)), h = static_cast<int>(std::lround(kCanvasHeight * s));

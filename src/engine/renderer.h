@@ -20,8 +20,12 @@ class Renderer {
   /// of `windowW` x `windowH` pixels; false if there is no display.
   static bool InitWindow(int x, int y, int windowW, int windowH, const std::string& title);
   /// A software renderer on an off-screen 1080 x 1920 surface.
+  /// The surface and its renderer are made on the first draw, read or screenshot: a headless run
+  /// that never draws never holds the 8 MB canvas.
   static bool InitHeadless();
-  static void Shutdown();
+  /// keepTextures: textures uploaded to this renderer read their pixels back first, so a later
+  /// renderer can show them (false when the process ends).
+  static void Shutdown(bool keepTextures = true);
 
   /// Clears to the camera's background, draws the world and the canvases, presents.
   void RenderFrame();
@@ -30,8 +34,8 @@ class Renderer {
   /// Colour of the last drawn frame at a canvas point (tests).
   Color ReadPixel(Vec2 canvas);
 
-  bool headless() const { return surface_ != nullptr; }
-  SDL_Renderer* sdl() const { return renderer_; }
+  bool headless() const { return headless_; }
+  SDL_Renderer* sdl() const;
   SDL_Window* window() const { return window_; }
   /// Output pixels per canvas unit (1 headless; window height / 1920 when letterboxed).
   float outputScale() const;
@@ -56,9 +60,12 @@ class Renderer {
 
  private:
   Renderer() = default;
+  bool EnsureTarget() const;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
+  mutable SDL_Renderer* renderer_ = nullptr;
+  mutable SDL_Surface* surface_ = nullptr;
+  bool headless_ = false;
+  bool keepTextures_ = true;
 };
 
 }  // namespace wk
