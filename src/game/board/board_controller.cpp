@@ -2,6 +2,7 @@
 #include "game/board/board_controller.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "engine/assets.h"
@@ -27,13 +28,56 @@ namespace {
 
 std::string S(int v) { return std::to_string(v); }
 
+// Level files parsed so far, by their text: every level start (and every reload of "Main")
+// finds its file here instead of parsing it again. A run meets few sources (built-in, shipped,
+// remote, pinned); the last few are kept.
+std::shared_ptr<const Data> ParsedOnce(const std::string& json, std::string* error = nullptr) {
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const Data> data;
+  };
+  static std::vector<Entry> cache;
+  for (const Entry& e : cache)
+    if (e.text.size() == json.size() && e.text == json) return e.data;
+  auto d = ParseData(json, error);
+  if (!d) return nullptr;
+  auto parsed = std::make_shared<const Data>(std::move(*d));
+  constexpr size_t kKept = 4;
+  if (cache.size() >= kKept) cache.erase(cache.begin());
+  cache.push_back({json, parsed});
+  return parsed;
+}
+
+std::shared_ptr<const Data> BuiltInData() {
+  static const std::shared_ptr<const Data> data = ParsedOnce(std::string(BuiltInLevelText()));
+  return data;
+}
+
 /// Record count of the built-in file, counted once: it never changes during a run.
 int BuiltInCount() {
-  static const int count = [] {
-    auto d = ParseData(BuiltInLevelText());
-    return d ? static_cast<int>(d->data.size()) : 0;
-  }();
-  return count;
+  const auto d = BuiltInData();
+  return d ? static_cast<int>(d->data.size()) : 0;
+}
+
+// The shipped file is read again only when it changed on disk (a package's files never do).
+std::optional<std::string> ReadShippedOnce(const std::string& path, std::string* error, size_t cap) {
+  struct Seen {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    size_t cap = 0;
+    std::optional<std::string> text;
+  };
+  static Seen seen;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+  if (!ec && seen.text && seen.path == path && seen.size == size && seen.time == time && seen.cap == cap)
+    return seen.text;
+  auto text = wk::Assets::ReadPath(path, error, cap);
+  if (ec) return text;  // not a plain file: nothing to compare with next time
+  seen = {path, size, time, cap, text};
+  return text;
 }
 
 // The frame of the board size in play; another size is cut when it comes (the last one is let
@@ -178,7 +222,7 @@ void BoardController::UseBuiltIn() {
 
 bool BoardController::Adopt(const std::string& json, const std::string& what, const std::string& fallback) {
   std::string error;
-  auto d = ParseData(json, &error);
+  auto d = ParsedOnce(json, &error);
   if (!d) {
     wk::DeviceLog::Error(what + " refused: " + error + "; " + fallback);
     return false;
@@ -219,7 +263,7 @@ void BoardController::LoadDataDefault() {
     return;
   }
   std::string error;
-  auto text = wk::Assets::ReadPath(path, &error, fileCap_);
+  auto text = ReadShippedOnce(path, &error, fileCap_);
   if (!text) {
     // The reason names the path.
     wk::DeviceLog::Error("Shipped level file unreadable: " + error + "; using the built-in levels");
@@ -255,8 +299,10 @@ bool BoardController::PinLevelFile(const std::string& json, const std::string& s
   return true;
 }
 
+std::shared_ptr<const Data> BoardController::Parsed() const { return ParsedOnce(_dataLevels); }
+
 std::optional<LevelData> BoardController::GetDataLevelByIndex(int index) {
-  auto d = ParseData(_dataLevels);
+  auto d = Parsed();
   wk::DeviceLog::Info(std::to_string(index));
   if (!d) return std::nullopt;
   if (const LevelData* l = FindLevelById(*d, wk::SatAdd(PreData::CurLevel(), 1))) return *l;
@@ -276,13 +322,13 @@ void BoardController::GetDataCurLevel() {
     faults.push_back("no level " + S(wk::SatAdd(cur, 1)) + "; playing level 1");
   }
   if (!record) {
-    auto d = ParseData(_dataLevels);
+    auto d = Parsed();
     const LevelData* first = d ? FindLevelById(*d, 1) : nullptr;
     if (first && HasPlayableSize(*first)) {
       record = *first;
     } else {
       faults.push_back("no playable level 1 either; playing the built-in level 1");
-      record = *FindLevelById(*ParseData(BuiltInLevelText()), 1);
+      record = *FindLevelById(*BuiltInData(), 1);
     }
   }
 

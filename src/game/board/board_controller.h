@@ -66,6 +66,9 @@ class BoardController : public wk::Singleton<BoardController> {
   std::string _dataLevels;
   /// Number of records in the file in use.
   int numberLevel = 0;
+  /// The file in use, parsed: a text is parsed once and kept, so level starts and reloads of
+  /// "Main" find it ready.
+  std::shared_ptr<const Data> Parsed() const;
   /// Where the shipped file was looked for.
   std::string path = "DataLevelsGenerator";
 

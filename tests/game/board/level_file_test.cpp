@@ -29,6 +29,23 @@ TEST_F(LevelFileTest, WithoutARemoteTextTheShippedFileIsUsed) {
   EXPECT_EQ(TimeOf(1), 62);
 }
 
+TEST_F(LevelFileTest, EachFileIsParsedOnceAndKeptThroughLevelStartsAndReloads) {
+  Ship(LevelsText(kShipped));
+  MakeBoard();
+  const auto parsed = board->Parsed();
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(TimeOf(1), 62);
+  EXPECT_EQ(TimeOf(0), 61);
+  for (int replay = 0; replay < 2; ++replay) {
+    board->OnSceneLoaded("Main");  // a replay re-chooses the file: the same text, the same parse
+    EXPECT_EQ(board->Parsed(), parsed);
+  }
+  Ship(LevelsText(kRemote));  // the shipped file changed on disk: read and parsed again
+  board->OnSceneLoaded("Main");
+  EXPECT_NE(board->Parsed(), parsed);
+  EXPECT_EQ(board->numberLevel, 3);
+}
+
 TEST_F(LevelFileTest, AnEmptyAssetsRootNamesTheShippedFileRelativeToThePackage) {
   Ship(LevelsText(kShipped));
   const auto cwd = std::filesystem::current_path();
