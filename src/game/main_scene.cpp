@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 #include "game/board/board_controller.h"
 #include "game/board/camera_controller.h"
 #include "game/cat/path_generator.h"
@@ -18,6 +19,7 @@
 #include "game/progress/level_end_popups.h"
 #include "game/progress/pre_data.h"
 #include "game/progress/reward_popups.h"
+#include "game/screens/art_warmup.h"
 #include "game/screens/loading.h"
 #include "game/screens/popup_controller.h"
 #include "game/screens/popup_setting.h"
@@ -121,6 +123,12 @@ void RegisterGameScenes(const GameSetup& setup) {
 
 void StartGame(const GameSetup& setup) {
   SaveWarning::Create();
+  if (setup.playLevel) {
+    // No start-up screen to paint the art behind: it is painted now, before the first frame,
+    // so that the level's start does not.
+    QueueArtWarmup();
+    wk::Warmup::Finish();
+  }
   wk::World::Get().LoadSceneImmediate(setup.playLevel ? "Main" : kStartScene);
 }
 

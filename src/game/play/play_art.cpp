@@ -366,32 +366,33 @@ wk::TexturePtr IcePiece() {
 }
 
 namespace {
-// The frost is the biggest picture to paint, so it is painted in steps (the rime, the crystals
-// in two halves, the sparkles), one warm-up job each; the texture is made at the end.
+// The frost is the biggest picture to paint, so it is painted in steps (the rime and the
+// crystals in two halves each, the sparkles), one warm-up job each; the texture comes last.
 class FrostPainter {
  public:
-  static constexpr int W = 540, H = 960, kSteps = 4;
+  static constexpr int W = 540, H = 960, kSteps = 5;
   bool done() const { return step_ >= kSteps; }
   Image32& picture() { return img_; }
   void Step() {
     switch (step_++) {
-      case 0: Rime(); break;
-      case 1: Crystals(0, 23); break;
-      case 2: Crystals(23, 46); break;
-      case 3: Sparkles(); break;
+      case 0: Rime(0, H / 2); break;
+      case 1: Rime(H / 2, H); break;
+      case 2: Crystals(0, 23); break;
+      case 3: Crystals(23, 46); break;
+      case 4: Sparkles(); break;
       default: break;
     }
   }
 
  private:
-  void Rime() {
+  void Rime(int rowFrom, int rowTo) {
     // Low-frequency noise so the frost band is uneven, like rime on glass.
     auto noise = [](float x, float y) {
       return 0.5f + 0.25f * std::sin(x * 0.045f + std::sin(y * 0.03f) * 2.1f) +
              0.25f * std::sin(y * 0.052f + std::cos(x * 0.021f) * 1.7f);
     };
     const float band = 120;
-    for (int y = 0; y < H; ++y)
+    for (int y = rowFrom; y < rowTo; ++y)
       for (int x = 0; x < W; ++x) {
         float d = std::min({static_cast<float>(x), static_cast<float>(W - 1 - x),
                             static_cast<float>(y), static_cast<float>(H - 1 - y)});

@@ -5,6 +5,7 @@
 #include "game/board/board_controller.h"
 #include "game/board/data_sprite.h"
 #include "game/cat/cat_art.h"
+#include "game/progress/pre_data.h"
 #include "game/play/play_art.h"
 #include "game/play/type_booster.h"
 #include "game/progress/popup_art.h"
@@ -22,9 +23,11 @@ void QueueArtWarmup() {
   for (auto* paint : {sa::HomeBackground, sa::GameBackground, sa::CurtainBackground, sa::CurtainHem, sa::Glow,
                       sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,
                       sa::InfinityHeart, sa::LightStrip, sa::PlayButton, sa::SoftShadow, sa::MusicIcon,
-                      sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::StoryNight, sa::StoryRoof,
-                      sa::CaptionPlate, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
+                      sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
     Warmup::Add([paint] { paint(); });
+  // The story shows on the very first start only: its pictures are not held otherwise.
+  if (PreData::IsFirstPlayGame())
+    for (auto* paint : {sa::StoryNight, sa::StoryRoof, sa::CaptionPlate}) Warmup::Add([paint] { paint(); });
   QueueHomeSceneArt();
   for (int id = 1; id <= 9; ++id) {
     Warmup::Add([id] { sa::SittingBody(id); });

@@ -414,7 +414,7 @@ wk::TexturePtr StoryRoof() {
   return Cached(t, [] {
     Image32 im(1080, 420);
     const Color tile = Color::RGB(0xB8553F), tileDark = Color::RGB(0x8C3B2C);
-    im.FillPolygon({{0, 60}, {1080, 60}, {1080, 420}, {0, 420}}, tile);
+    im.FillRoundRect(0, 60, 1080, 360, 0, tile);
     for (int row = 0; row < 8; ++row)
       for (int k = 0; k < 16; ++k) {
         const float x = static_cast<float>(k) * 72 + (row % 2 ? 36.f : 0.f) - 36;
