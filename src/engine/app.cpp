@@ -47,7 +47,7 @@ struct AppState {
 };
 
 // What the lifecycle filter tells the main loop. The filter may run on another thread (Android
-// sends the app events from its UI thread), so it touches nothing but these.
+// sends focus changes and termination from its UI thread), so it touches nothing but these.
 struct LifecycleNews {
   /// Pauses and resumes heard so far, counted together: odd while in the background (or without
   /// focus). A count rather than a flag, so the main loop also hears a round trip it slept through.

@@ -74,7 +74,7 @@ TEST_F(GfxApp, HeadlessRunsFixedStepsWithInputInjectedBeforeEachFrame) {
 }
 
 TEST_F(GfxApp, LifecycleNewsReachesComponentsOnTheMainLoopOnlyOnChange) {
-  // SDL may run the event filter on another thread (Android's UI thread sends the app events).
+  // SDL may run the event filter on another thread (Android's UI thread sends focus changes).
   std::thread([&] { Push(SDL_APP_WILLENTERBACKGROUND); }).join();
   EXPECT_TRUE(life->calls.empty()) << "nothing is called on the filter's thread";
   App::Step();
