@@ -2,7 +2,10 @@
 // SDL_main.h turns main into SDL_main where the platform starts the app itself (Android, iOS).
 #include <SDL_main.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,12 +24,15 @@
 #include "engine/wall_clock.h"
 #include "game/driver/options.h"
 #include "game/driver/script_runner.h"
+#include "game/driver/recording.h"
 #include "game/driver/session_tape.h"
 #include "game/driver/top_screen.h"
 #include "game/main_scene.h"
+#include "game/progress/pre_data.h"
 #include "game/screens/sound_clips.h"
 #include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
+#include "sdk/crash_reporter.h"
 
 int main(int argc, char* argv[]) {
   using namespace whiskers;
@@ -93,6 +99,13 @@ int main(int argc, char* argv[]) {
   sdk::AnalyticsClient::Open(wk::KeyValueStore::Get().folder());
 
   // Also sets the wall clock: headless it follows the simulated time.
+  // Reports of a run that crashed keep that run's recording beside them, before this run's
+  // recording takes its place.
+  wk::KeyValueStore::Get().HasKey("CrashReportSeen");  // opens the default folder if none was given
+  const std::string saveFolder = wk::KeyValueStore::Get().folder();
+  for (const std::string& report : sdk::CrashReporter::TakeNewReports(saveFolder))
+    KeepLastRecordingBeside(saveFolder, report);
+  sdk::CrashReporter::Install(saveFolder);
   tape.Begin(o, app.headless);
 
   // The services exist before the first scene and for the whole run.
@@ -106,8 +119,18 @@ int main(int argc, char* argv[]) {
   StartGame(setup);
 
   bool shotDone = o.screenshot.empty();
+  const char* testCrash = std::getenv("WHISKERS_TEST_CRASH");  // "signal" or "exception" (tests)
+  int contextLevel = -1;
   wk::App::Run([&] {
     const double now = wk::App::simTime();
+    if (const int level = PreData::CurLevel(); level != contextLevel) {
+      contextLevel = level;
+      sdk::CrashReporter::SetContext("level index " + std::to_string(level));
+    }
+    if (testCrash && wk::App::frameIndex() == 30) {
+      if (std::string(testCrash) == "signal") std::raise(SIGSEGV);
+      throw std::runtime_error("a test of the crash reporter");
+    }
     tape.BeforeFrame();
     if (!shotDone && now + 1e-9 >= o.screenshotAt) {
       shotDone = true;

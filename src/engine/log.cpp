@@ -1,7 +1,9 @@
 // The device log.
 #include "engine/log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 
@@ -12,8 +14,13 @@
 namespace wk {
 namespace {
 
+constexpr int kRecent = 24, kRecentChars = 240;
+
 struct LogState {
   std::mutex mutex;
+  // The last lines in fixed storage, so a crash handler can read them without allocating.
+  char recent[kRecent][kRecentChars] = {};
+  int next = 0;
   std::vector<std::string> lines;
   bool capturing = false;
   bool echo = true;
@@ -42,11 +49,26 @@ void Write(const char* prefix, std::string_view text) {
 #endif
   }
   if (s.capturing) s.lines.emplace_back(text);
+  char* slot = s.recent[s.next];
+  const size_t n = std::min(text.size(), static_cast<size_t>(kRecentChars - 1));
+  std::memcpy(slot, text.data(), n);
+  slot[n] = 0;
+  s.next = (s.next + 1) % kRecent;
 }
 
 }  // namespace
 
 void DeviceLog::Info(std::string_view text) { Write("", text); }
+
+int DeviceLog::Recent(const char* lines[], int max) {
+  auto& s = State();
+  int n = 0;
+  for (int k = 0; k < kRecent && n < max; ++k) {
+    const char* line = s.recent[(s.next + k) % kRecent];
+    if (line[0]) lines[n++] = line;
+  }
+  return n;
+}
 void DeviceLog::Warning(std::string_view text) { Write("[W] ", text); }
 void DeviceLog::Error(std::string_view text) { Write("[E] ", text); }
 

@@ -26,6 +26,9 @@ class DeviceLog {
   /// How many kept lines contain `text`.
   static int Count(std::string_view text);
   static void ClearCaptured();
+  /// The last lines written (at most 24, oldest first, each cut at 239 bytes) into `lines`; their
+  /// count. Takes no lock and allocates nothing: a crash handler may call it.
+  static int Recent(const char* lines[], int max);
   /// stderr output on or off (on by default); capture works either way.
   static void SetEcho(bool on);
 };
