@@ -45,7 +45,9 @@ std::unordered_set<Texture*>& LiveTextures() {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<uint8_t> rgba) {
+  static uint64_t serials = 0;
   std::shared_ptr<Texture> t(new Texture());
+  t->serial_ = ++serials;
   t->width_ = std::max(0, width);
   t->height_ = std::max(0, height);
   rgba.resize(static_cast<size_t>(t->width_) * t->height_ * 4, 0);
@@ -160,7 +162,23 @@ namespace {
 // A textured rectangle of one colour (what sprites, images and texts are) goes through
 // SDL_RenderCopyEx: every backend filters it, the software one included, which samples
 // triangles only at the nearest texel.
-bool CopyQuad(SDL_Renderer* r, SDL_Texture* t, const Texture& tex, const SDL_Vertex* q) {
+struct Copy {
+  SDL_Rect src;
+  SDL_FRect dst;
+  double angle;
+  int flip;
+  SDL_Color mod;
+};
+
+void IssueCopy(SDL_Renderer* r, SDL_Texture* t, const Copy& c) {
+  SDL_SetTextureColorMod(t, c.mod.r, c.mod.g, c.mod.b);
+  SDL_SetTextureAlphaMod(t, c.mod.a);
+  SDL_RenderCopyExF(r, t, &c.src, &c.dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+}
+
+bool CopyQuad(const Texture& tex, const SDL_Vertex* q, Copy* out) {
   auto P = [&](int i) { return Vec2{q[i].position.x, q[i].position.y}; };
   auto UV = [&](int i) { return Vec2{q[i].tex_coord.x, q[i].tex_coord.y}; };
   Vec2 p0 = P(0), e1 = P(1) - p0, e3 = P(3) - p0;
@@ -190,12 +208,8 @@ bool CopyQuad(SDL_Renderer* r, SDL_Texture* t, const Texture& tex, const SDL_Ver
   bool flipY = (UV(3).y < UV(0).y) != (Vec2::Dot(e3, localY) < 0);
   Vec2 c = p0 + (e1 + e3) * 0.5f;
   SDL_FRect dst{c.x - l1 / 2, c.y - l3 / 2, l1, l3};
-  SDL_SetTextureColorMod(t, q[0].color.r, q[0].color.g, q[0].color.b);
-  SDL_SetTextureAlphaMod(t, q[0].color.a);
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(r, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
+  *out = {src, dst, angle, flip, q[0].color};
   return true;
 }
 
@@ -210,6 +224,30 @@ bool IsQuadList(const std::vector<int>& idx, size_t nverts) {
   return true;
 }
 }  // namespace
+
+struct DrawRecord::Data {
+  struct Call {
+    uint64_t serial;
+    SDL_Texture* texture;
+    bool copy;
+    Copy c;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+  };
+  std::vector<Call> calls;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  mutable std::vector<int> runIndices;  // scratch of Replay
+
+  void Add(uint64_t serial, SDL_Texture* t, const Copy* copy, const std::vector<SDL_Vertex>& v,
+           const std::vector<int>& idx) {
+    Call call{serial, t, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(vertices.size()),
+              static_cast<uint32_t>(v.size()), static_cast<uint32_t>(indices.size()),
+              static_cast<uint32_t>(idx.size())};
+    calls.push_back(call);
+    vertices.insert(vertices.end(), v.begin(), v.end());
+    indices.insert(indices.end(), idx.begin(), idx.end());
+  }
+};
 
 void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
                                 const std::vector<int>& indices) {
@@ -226,9 +264,108 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   }
   // Only a lone quad: pieces of a tiled quad share edges, which copies (rounded on their own)
   // would overlap or miss, showing seams; triangles share them exactly.
-  if (t && sv.size() == 4 && IsQuadList(indices, sv.size()) && CopyQuad(r_, t, *tex, sv.data())) return;
+  Copy copy;
+  const bool isCopy = t && sv.size() == 4 && IsQuadList(indices, sv.size()) && CopyQuad(*tex, sv.data(), &copy);
+  if (DrawRecord* rec = DrawRecord::recording()) {
+    rec->d_->Add(tex ? tex->serial() : 0, t, isCopy ? &copy : nullptr, sv, indices);
+    return;
+  }
+  if (isCopy) {
+    IssueCopy(r_, t, copy);
+    return;
+  }
   SDL_RenderGeometry(r_, t, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
                      static_cast<int>(indices.size()));
+}
+
+// ---------------------------------------------------------------- DrawRecord
+
+namespace {
+DrawRecord* g_recording = nullptr;
+
+bool SameCopy(const Copy& a, const Copy& b) {
+  return a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w && a.src.h == b.src.h &&
+         a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
+         a.angle == b.angle && a.flip == b.flip && a.mod.r == b.mod.r && a.mod.g == b.mod.g &&
+         a.mod.b == b.mod.b && a.mod.a == b.mod.a;
+}
+}  // namespace
+
+DrawRecord::DrawRecord() : d_(std::make_unique<Data>()) {}
+DrawRecord::~DrawRecord() {
+  if (g_recording == this) g_recording = nullptr;
+}
+
+void DrawRecord::Begin() {
+  d_->calls.clear();
+  d_->vertices.clear();
+  d_->indices.clear();
+  g_recording = this;
+}
+
+void DrawRecord::End() {
+  if (g_recording == this) g_recording = nullptr;
+}
+
+DrawRecord* DrawRecord::recording() { return g_recording; }
+
+size_t DrawRecord::callCount() const { return d_->calls.size(); }
+
+bool DrawRecord::SameAs(const DrawRecord& o) const {
+  const Data &a = *d_, &b = *o.d_;
+  if (!(background == o.background) || a.calls.size() != b.calls.size() || a.vertices.size() != b.vertices.size() ||
+      a.indices.size() != b.indices.size())
+    return false;
+  for (size_t i = 0; i < a.calls.size(); ++i) {
+    const Data::Call &x = a.calls[i], &y = b.calls[i];
+    if (x.serial != y.serial || x.copy != y.copy || x.vertexCount != y.vertexCount || x.indexCount != y.indexCount ||
+        (x.copy && !SameCopy(x.c, y.c)))
+      return false;
+  }
+  // SDL_Vertex is floats and bytes without padding; recorded floats are finite.
+  return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SDL_Vertex)) == 0 &&
+         std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(int)) == 0;
+}
+
+void DrawRecord::Replay(SDL_Renderer* r) const {
+  auto b8 = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawColor(r, b8(background.r), b8(background.g), b8(background.b), 255);
+  SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
+  SDL_RenderFillRectF(r, &full);
+  // The software renderer samples triangles at the nearest texel, so its copies stay copies;
+  // others filter triangles too, and a copy joins the triangles around it.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const auto& calls = d_->calls;
+  std::vector<int>& run = d_->runIndices;
+  for (size_t i = 0; i < calls.size();) {
+    const Data::Call& c = calls[i];
+    if (c.copy && software) {
+      IssueCopy(r, c.texture, c.c);
+      ++i;
+      continue;
+    }
+    // Calls in a row on the same texture are one: their vertices lie side by side.
+    size_t j = i + 1;
+    while (j < calls.size() && calls[j].texture == c.texture && !(calls[j].copy && software)) ++j;
+    const uint32_t base = c.firstVertex;
+    run.clear();
+    for (size_t k = i; k < j; ++k) {
+      const Data::Call& part = calls[k];
+      const int offset = static_cast<int>(part.firstVertex - base);
+      if (part.indexCount == 0) {
+        for (uint32_t v = 0; v < part.vertexCount; ++v) run.push_back(offset + static_cast<int>(v));
+      } else {
+        for (uint32_t n = 0; n < part.indexCount; ++n) run.push_back(offset + d_->indices[part.firstIndex + n]);
+      }
+    }
+    const Data::Call& last = calls[j - 1];
+    const int vertexCount = static_cast<int>(last.firstVertex + last.vertexCount - base);
+    SDL_RenderGeometry(r, c.texture, d_->vertices.data() + base, vertexCount, run.data(), static_cast<int>(run.size()));
+    i = j;
+  }
 }
 
 void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, float rotationDeg, Color color,

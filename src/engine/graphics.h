@@ -80,6 +80,8 @@ class Texture {
 
   /// The renderer's copy, uploaded on first use (nullptr if the upload failed).
   SDL_Texture* Get(SDL_Renderer* r);
+  /// Unique among all textures ever made: a frame record names its textures by it.
+  uint64_t serial() const { return serial_; }
   /// Drops every uploaded copy made for renderer r (called when r is destroyed); with
   /// keepPixels the pixels are read back from it first.
   static void ReleaseAllFor(SDL_Renderer* r, bool keepPixels = true);
@@ -89,6 +91,7 @@ class Texture {
   /// Fills the CPU copy from the uploaded one (renderers that render to textures).
   void ReadBack();
   int width_ = 0, height_ = 0;
+  uint64_t serial_ = 0;
   std::vector<uint8_t> rgba_;
   SDL_Renderer* uploadedFor_ = nullptr;
   SDL_Texture* uploaded_ = nullptr;
@@ -96,6 +99,33 @@ class Texture {
 using TexturePtr = std::shared_ptr<Texture>;
 
 // ---------------------------------------------------------------- drawing
+
+/// A frame's draw calls kept as data (vertices, texture, copy rectangles), so that a frame that
+/// draws what the last one drew is not drawn again: the window renderer records each frame,
+/// compares it with the last and replays it only when it differs. Main thread only.
+class DrawRecord {
+ public:
+  DrawRecord();
+  ~DrawRecord();
+  DrawRecord(const DrawRecord&) = delete;
+  DrawRecord& operator=(const DrawRecord&) = delete;
+  /// Draw calls go into this record, not to the renderer, until End (clears it first).
+  void Begin();
+  void End();
+  /// The record draw calls currently go into, or nullptr.
+  static DrawRecord* recording();
+  /// Same calls with the same textures, vertices and colours.
+  bool SameAs(const DrawRecord& other) const;
+  /// Issues the recorded calls on r (after clearing to `background`).
+  void Replay(SDL_Renderer* r) const;
+  size_t callCount() const;
+  Color background = Color::Black();
+
+ private:
+  friend class DrawContext;
+  struct Data;
+  std::unique_ptr<Data> d_;
+};
 
 /// One vertex of a triangle list: position (world or canvas units), colour, texture coordinate
 /// (0..1, v down).

@@ -48,6 +48,7 @@ Vec2 ViewportOrigin(SDL_Renderer* r) {
 Renderer* Renderer::Get() { return g_renderer; }
 
 Renderer::~Renderer() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
   if (renderer_) {
     Texture::ReleaseAllFor(renderer_, keepTextures_);
     // Text caches hold textures of their own; they are released with the textures above.
@@ -296,13 +297,17 @@ void Renderer::DrawScene() {
   SDL_Renderer* r = renderer_;
   float scale = outputScale();
   Camera* cam = Camera::main();
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   Color bg = cam ? cam->backgroundColor : Color::RGB(0x1d2b3a);
-  auto b8 = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-  SDL_SetRenderDrawColor(r, b8(bg.r), b8(bg.g), b8(bg.b), 255);
-  SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
-  SDL_RenderFillRectF(r, &full);
+  if (DrawRecord* rec = DrawRecord::recording()) {
+    rec->background = bg;
+  } else {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    auto b8 = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+    SDL_SetRenderDrawColor(r, b8(bg.r), b8(bg.g), b8(bg.b), 255);
+    SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
+    SDL_RenderFillRectF(r, &full);
+  }
 
   float worldPx = cam ? cam->CanvasUnitsPerWorldUnit() : 1;
   Vec2 camPos = cam ? cam->node()->position().xy() : Vec2{};
@@ -366,8 +371,48 @@ void Renderer::DrawScene() {
 
 void Renderer::RenderFrame() {
   if (!EnsureTarget()) return;
+  if (!window_) {
+    DrawScene();
+    return;
+  }
+  // The frame is recorded first and drawn from the record: calls on one texture in a row go out
+  // as one. A frame that draws what the last one drew is drawn once into a picture of the
+  // canvas, which the frames after it only show until something changes.
+  SDL_Renderer* r = renderer_;
+  std::swap(frame_, lastFrame_);
+  if (!frame_) frame_ = std::make_unique<DrawRecord>();
+  frame_->Begin();
   DrawScene();
-  if (window_) SDL_RenderPresent(renderer_);
+  frame_->End();
+  const bool same = lastFrame_ && frame_->SameAs(*lastFrame_);
+  const float scale = outputScale();
+  const int w = std::max(1, static_cast<int>(std::lround(kCanvasWidth * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(kCanvasHeight * scale)));
+  if (same && (!canvas_ || canvasW_ != w || canvasH_ != h)) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    canvasW_ = w;
+    canvasH_ = h;
+    canvasValid_ = false;
+  }
+  if (!same || !canvas_) {
+    frame_->Replay(r);
+    canvasValid_ = false;
+    ++redraws_;
+  } else {
+    if (!canvasValid_ && SDL_SetRenderTarget(r, canvas_) == 0) {
+      SDL_RenderSetScale(r, scale, scale);
+      frame_->Replay(r);
+      SDL_SetRenderTarget(r, nullptr);
+      canvasValid_ = true;
+      ++redraws_;
+    }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
+    SDL_RenderCopyF(r, canvas_, nullptr, &full);
+  }
+  SDL_RenderPresent(r);
 }
 
 Color Renderer::ReadPixel(Vec2 canvas) {

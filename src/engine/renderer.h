@@ -53,6 +53,8 @@ class Renderer {
 
   /// Draws the scene into the current target without presenting (tests and screenshots).
   void DrawScene();
+  /// Window frames whose drawing differed from the frame before (the others only present).
+  long redrawCount() const { return redraws_; }
 
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -66,6 +68,12 @@ class Renderer {
   mutable SDL_Surface* surface_ = nullptr;
   bool headless_ = false;
   bool keepTextures_ = true;
+  // The last two window frames' draw calls and the picture the last one drew.
+  std::unique_ptr<DrawRecord> frame_, lastFrame_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool canvasValid_ = false;
+  long redraws_ = 0;
 };
 
 }  // namespace wk
