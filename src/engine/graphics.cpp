@@ -44,6 +44,12 @@ std::unordered_set<Texture*>& LiveTextures() {
 }
 }  // namespace
 
+namespace {
+std::vector<std::weak_ptr<Texture>>* g_noteNew = nullptr;
+}
+
+void Texture::NoteNewIn(std::vector<std::weak_ptr<Texture>>* list) { g_noteNew = list; }
+
 std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<uint8_t> rgba) {
   static uint64_t serials = 0;
   std::shared_ptr<Texture> t(new Texture());
@@ -53,6 +59,7 @@ std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<ui
   rgba.resize(static_cast<size_t>(t->width_) * t->height_ * 4, 0);
   t->rgba_ = std::move(rgba);
   LiveTextures().insert(t.get());
+  if (g_noteNew) g_noteNew->push_back(t);
   return t;
 }
 

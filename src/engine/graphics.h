@@ -80,6 +80,9 @@ class Texture {
 
   /// The renderer's copy, uploaded on first use (nullptr if the upload failed).
   SDL_Texture* Get(SDL_Renderer* r);
+  /// While a list is set, every texture made is noted in it too (the warm-up uploads what its
+  /// jobs painted).
+  static void NoteNewIn(std::vector<std::weak_ptr<Texture>>* list);
   /// Unique among all textures ever made: a frame record names its textures by it.
   uint64_t serial() const { return serial_; }
   /// Drops every uploaded copy made for renderer r (called when r is destroyed); with

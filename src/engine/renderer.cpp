@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 
 namespace wk {
 
@@ -76,6 +77,9 @@ bool Renderer::InitWindow(int x, int y, int w, int h, const std::string& title) 
   g_renderer = new Renderer();
   g_renderer->window_ = win;
   g_renderer->renderer_ = r;
+  Warmup::SetUploader([](const TexturePtr& t) {
+    if (Renderer* self = Get(); self && self->window_ && t) t->Get(self->renderer_);
+  });
   return true;
 }
 
@@ -108,6 +112,7 @@ SDL_Renderer* Renderer::sdl() const {
 }
 
 void Renderer::Shutdown(bool keepTextures) {
+  Warmup::SetUploader(nullptr);
   if (g_renderer) g_renderer->keepTextures_ = keepTextures;
   delete g_renderer;
   g_renderer = nullptr;

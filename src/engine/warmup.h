@@ -4,8 +4,11 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace wk {
+
+class Texture;
 
 class Warmup {
  public:
@@ -19,6 +22,9 @@ class Warmup {
   static size_t pending();
   /// Drops the queue (tests).
   static void Clear();
+  /// Set by a renderer with a window: every texture a job makes is then uploaded by a job of
+  /// its own right after (so its CPU copy goes early and the first frame uploads nothing).
+  static void SetUploader(std::function<void(const std::shared_ptr<Texture>&)> upload);
 };
 
 }  // namespace wk
