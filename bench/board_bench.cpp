@@ -1,5 +1,5 @@
-// Board benchmarks: reading a big level file (every level start parses the whole file again)
-// and building a 12 x 12 level.
+// Board benchmarks: reading a big level file (parsed once per run, then looked up) and
+// building a 12 x 12 level, cold and warm.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -82,18 +82,20 @@ void BM_InitGamePlay12x12(benchmark::State& state) {
 }
 BENCHMARK(BM_InitGamePlay12x12)->Unit(benchmark::kMillisecond);
 
-/// The first level start, on a cold board: the pools grow and the frame picture is painted.
+/// The first level start on a cold board: the pools grow, and every iteration meets a board
+/// size the last did not (12 x 12, then 11 x 12), so each cuts the frame picture of a new size.
 void BM_InitGamePlay12x12Cold(benchmark::State& state) {
   wk::DeviceLog::SetEcho(false);
   wk::KeyValueStore::Get().Open("/tmp/whiskers-board-bench");
   wk::Assets::SetRoot("/tmp/whiskers-board-bench/no-assets");
-  const std::string file = GeneratedFile(1, 12, 12, 20);
+  const std::string files[2] = {GeneratedFile(1, 12, 12, 20), GeneratedFile(1, 11, 12, 20)};
+  long starts = 0;
   for (auto _ : state) {
     state.PauseTiming();
     wk::World::Reset();
     GameController::instance()->SetEnabled(false);
     BoardController* board = BoardController::Create();
-    board->LoadDataFromJson(file, "bench");
+    board->LoadDataFromJson(files[starts++ % 2], "bench");
     PreData::CurLevel(0);
     state.ResumeTiming();
     board->InitGamePlay();
@@ -101,6 +103,30 @@ void BM_InitGamePlay12x12Cold(benchmark::State& state) {
   wk::World::Reset();
 }
 BENCHMARK(BM_InitGamePlay12x12Cold)->Unit(benchmark::kMillisecond);
+
+/// A later level start with a 500-level file: the record is looked up in the file parsed at the
+/// first start, then the board is built.
+void BM_LevelStartFrom500Levels(benchmark::State& state) {
+  wk::DeviceLog::SetEcho(false);
+  wk::KeyValueStore::Get().Open("/tmp/whiskers-board-bench");
+  wk::Assets::SetRoot("/tmp/whiskers-board-bench/no-assets");
+  wk::World::Reset();
+  GameController::instance()->SetEnabled(false);
+  BoardController* board = BoardController::Create();
+  board->LoadDataFromJson(GeneratedFile(500, 12, 12, 30), "bench");
+  PreData::CurLevel(499);
+  board->InitGamePlay();
+  wk::World::Get().Frame(1.0f / 60);
+  for (auto _ : state) {
+    board->InitGamePlay();
+    state.PauseTiming();
+    wk::World::Get().Frame(1.0f / 60);
+    state.ResumeTiming();
+  }
+  state.counters["cats"] = static_cast<double>(board->countWorm);
+  wk::World::Reset();
+}
+BENCHMARK(BM_LevelStartFrom500Levels)->Unit(benchmark::kMillisecond);
 
 void BM_SolveShippedLevels(benchmark::State& state) {
   const Data d = *ParseData(BuiltInLevelText());

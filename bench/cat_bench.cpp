@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/graphics.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -14,6 +16,7 @@
 #include "game/cat/body_geometry.h"
 #include "game/cat/path_generator.h"
 #include "game/cat/worm.h"
+#include "game/main_scene.h"
 #include "game/play/game_controller.h"
 
 namespace {
@@ -53,13 +56,28 @@ void BM_GenerTile(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerTile)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMicrosecond);
 
-// 30 cats on a 12 x 12 board, all set moving at once: ten rows of three cats facing right, each
-// with two fruits of its own colour ahead, so that they slide, grow, bump and leave. One
-// iteration is one frame of 1/60 s; the board is rebuilt (untimed) when every cat has stopped.
-void BuildThirtyCats() {
+// The real main scene with everything it holds (home screen, in-game display, every popup,
+// the curtain), in a level, as the game has it: the frames below run among its components.
+void BuildMainScene() {
   wk::World::Reset();
   wk::Time::Reset();
-  wk::World::Get().CreateNode("Camera")->AddComponent<wk::Camera>()->orthographicSize = 9;
+  wk::KeyValueStore::Get().Open("/tmp/whiskers-cat-bench");
+  wk::Assets::SetRoot("/tmp/whiskers-cat-bench/no-assets");  // the built-in level file
+  GameSetup setup;
+  setup.playLevel = 1;
+  RegisterGameScenes(setup);
+  StartGame(setup);
+  for (int i = 0; i < 600 && GameController::instance()->curState != StateGame::PLAYING; ++i)
+    wk::World::Get().Frame(1.0f / 60);
+}
+
+// 30 cats on a 12 x 12 board of the main scene, all set moving at once: ten rows of three cats
+// facing right, each with two fruits of its own colour ahead, so that they slide, grow, bump and
+// leave. One iteration is one frame of 1/60 s; the board is rebuilt (untimed) when every cat has
+// stopped.
+void BuildThirtyCats() {
+  if (!BoardController::isInstanceAlive() || !GameController::isInstanceAlive()) BuildMainScene();
+  if (wk::Camera* cam = wk::Camera::main()) cam->orthographicSize = 9;
   BoardController* board = BoardController::instance();
   board->DeActiveBoard();
   board->_row = board->_col = 12;
@@ -79,6 +97,7 @@ void BuildThirtyCats() {
 
 void BM_FrameThirtyCatsMoving(benchmark::State& state) {
   wk::DeviceLog::SetEcho(false);
+  wk::World::Reset();
   BuildThirtyCats();
   long frames = 0, rebuilds = 0, moving = 0;
   for (auto _ : state) {
@@ -94,6 +113,7 @@ void BM_FrameThirtyCatsMoving(benchmark::State& state) {
     }
   }
   state.counters["rebuilds"] = static_cast<double>(rebuilds);
+  state.counters["components"] = static_cast<double>(wk::World::Get().allComponents().size());
   // How many cats a timed frame moved, on average.
   state.counters["moving"] = frames ? static_cast<double>(moving) / static_cast<double>(frames) : 0;
 }
@@ -106,6 +126,7 @@ void BM_FrameThirtyCatsMovingDrawn(benchmark::State& state) {
     state.SkipWithError("no headless renderer");
     return;
   }
+  wk::World::Reset();
   BuildThirtyCats();
   long frames = 0;
   for (int i = 0; i < 40; ++i) wk::World::Get().Frame(1.0f / 60);
