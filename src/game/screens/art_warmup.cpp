@@ -36,14 +36,13 @@ void QueueArtWarmup() {
   Warmup::Add([] { CatArt::Shared().Burst(); });
   // Popups and their buttons.
   Warmup::Add([] { ui::PanelTexture(); });
-  for (wk::Color c : {ui::colors::kGreen, ui::colors::kBlue, ui::colors::kOrange, ui::colors::kRed,
-                      ui::colors::kPurple, ui::colors::kGrey, ui::colors::kTitle, wk::Color::RGB(0xF3DEC4),
-                      wk::Color::RGB(0xE9C9A0)})
-    Warmup::Add([c] {
-      ui::ButtonTexture(c);
-      ui::DiscTexture(c);
-    });
-  Warmup::Add([] { ui::DiscTexture(wk::Color::RGB(0xFFFFFF)); });
+  // Only the colours the popups' buttons and discs wear.
+  for (wk::Color c : {ui::colors::kGreen, ui::colors::kBlue, ui::colors::kOrange, ui::colors::kRed, ui::colors::kGrey,
+                      wk::Color::RGB(0xE9C9A0), wk::Color::RGB(0xF3DEC4)})
+    Warmup::Add([c] { ui::ButtonTexture(c); });
+  for (wk::Color c : {ui::colors::kRed, ui::colors::kOrange, ui::colors::kTitle, wk::Color::RGB(0x8E6BE8),
+                      wk::Color::RGB(0xFFFFFF)})
+    Warmup::Add([c] { ui::DiscTexture(c); });
   Warmup::Add([] { ui::RibbonTexture(ui::colors::kTitle); });
   for (auto* paint : {ui::CoinTexture, ui::HeartTexture, ui::CloseIcon}) Warmup::Add([paint] { paint(); });
   Warmup::Add([] {
