@@ -19,6 +19,9 @@ void QueueArtWarmup() {
   using wk::Warmup;
   namespace sa = screen_art;
   namespace pa = play_art;
+  // The biggest pictures first, while few others are held: the float buffer they are painted in
+  // then adds to little (the peak of memory is the pictures held plus the one being painted).
+  pa::QueueFrostOverlay();
   // The home screen and what lies around it.
   for (auto* paint : {sa::HomeBackground, sa::GameBackground, sa::CurtainBackground, sa::CurtainHem, sa::Glow,
                       sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,
@@ -83,7 +86,6 @@ void QueueArtWarmup() {
                       pa::SkipButton, pa::SpotRing, pa::MaskHole, pa::Paw, pa::Rays, pa::ClaimButton,
                       pa::WarningStrip, pa::WarningSign})
     Warmup::Add([paint] { paint(); });
-  pa::QueueFrostOverlay();
   DataSpriteSO::QueueArt();
   BoardController::QueueArt();
 }
