@@ -137,9 +137,8 @@ std::string EditorSolve::Summary() const {
   return "Unknown: the search gave up after " + searched;
 }
 
-bool SolvableInTime(const EditorSolve& s, int time) {
-  // Each bone on the way costs ten seconds of the clock.
-  return s.verdict == EditorSolve::Verdict::Solvable && s.bones * 10 < time;
+bool SolvableInTime(const EditorSolve& s) {
+  return s.verdict == EditorSolve::Verdict::Solvable && s.clockLeft > 0;
 }
 
 EditorSolve SolveRecord(const LevelData& level) {
@@ -152,6 +151,7 @@ EditorSolve SolveRecord(const LevelData& level) {
   out.shortest = r.shortest;
   out.states = r.states;
   out.bones = r.bones;
+  if (r.solvable()) out.clockLeft = ClockLeft(level, r, kReactionSeconds);
   const SimBoard board = SimBoard::FromLevel(level);
   for (int t : r.taps) {
     const size_t i = static_cast<size_t>(t);
@@ -535,7 +535,7 @@ void LevelEditor::Poll() {
   }
   if (Ready(saveCheckJob_)) {
     const EditorSolve s = saveCheckJob_.get();
-    if (!SolvableInTime(s, saveCheck_.time))
+    if (!SolvableInTime(s))
       Warn("Level " + std::to_string(saveCheck_.id) + " is not solvable within " +
            std::to_string(saveCheck_.time) + " s (" + s.Summary() + "); saved anyway");
   }

@@ -93,14 +93,16 @@ struct EditorSolve {
   bool shortest = false; ///< the order is a shortest one
   int states = 0;
   int bones = 0;
+  /// Seconds of the clock the tap order leaves when played as a player would (see ClockLeft).
+  double clockLeft = 0;
   /// Per tap, the cell (row, col) where the tapped cat or crab started.
   std::vector<std::pair<int, int>> tapCells;
   long revision = 0;     ///< the grid revision it was made for
   std::string Summary() const;
 };
 
-/// True when the answer proves the level can be won inside `time` seconds.
-bool SolvableInTime(const EditorSolve& s, int time);
+/// True when the answer proves the level can be won inside its time, walks and bones counted.
+bool SolvableInTime(const EditorSolve& s);
 /// Runs the solver on a record (blocking; the editor calls it on a worker).
 EditorSolve SolveRecord(const LevelData& level);
 

@@ -265,6 +265,16 @@ TEST_F(EditorTest, SolveShowsTheTapsAndSaveWarnsAboutALevelNobodyCanWin) {
   Save("30", "5");
   EXPECT_FALSE(wk::DeviceLog::Contains("not solvable"));
 
+  // Solvable, but not within a second: the walk off the board takes longer.
+  ed->OnClickNewTable();
+  Table("1", "12");
+  Paint("W2", 1, 0, 0);
+  Save("1", "6");
+  EXPECT_TRUE(wk::DeviceLog::Contains("Level 6 is not solvable within 1 s"));
+  ed->OnClickNewTable();
+  Table("1", "3");
+  Paint("W2", 1, 0, 0);
+
   Paint("ARROW", 0, 0, 2);  // now an arrow stands in its way
   Save("30", "5");
   EXPECT_TRUE(wk::DeviceLog::Contains("Level 5 is not solvable within 30 s"));
