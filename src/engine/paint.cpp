@@ -435,6 +435,13 @@ std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
       anyClear = true;
       continue;
     }
+    if (p[3] == 1) {  // opaque: dividing by one changes nothing
+      d[0] = to8(p[0]);
+      d[1] = to8(p[1]);
+      d[2] = to8(p[2]);
+      d[3] = 255;
+      continue;
+    }
     d[0] = to8(p[0] / p[3]);
     d[1] = to8(p[1] / p[3]);
     d[2] = to8(p[2] / p[3]);

@@ -111,7 +111,10 @@ void BuildMainScene(const GameSetup& setup) {
     BoardController::Create()->node()->AddComponent<ColourSymbols>();
     ApplyLevelFile(setup);
   }
-  if (!UIManager::isInstanceAlive()) BuildScreens(setup);
+  if (!UIManager::isInstanceAlive()) {
+    BuildScreens(setup);
+    QueueTextWarmup();
+  }
   SaveWarning::Create();
 }
 

@@ -1,5 +1,8 @@
 #include "game/screens/art_warmup.h"
 
+#include "engine/font.h"
+#include "engine/renderer.h"
+#include "engine/ui.h"
 #include "engine/warmup.h"
 #include "game/board/board_art.h"
 #include "game/board/board_controller.h"
@@ -14,6 +17,31 @@
 #include "game/screens/widgets.h"
 
 namespace whiskers {
+
+namespace {
+// Works the warm-up queue after the start-up screen (which works it while it shows).
+class WarmupKeeper : public wk::Component {
+ public:
+  void Update() override {
+    if (wk::Warmup::pending()) wk::Warmup::Run(1);
+  }
+};
+}  // namespace
+
+void QueueTextWarmup() {
+  wk::Renderer* r = wk::Renderer::Get();
+  if (!r || r->headless()) return;
+  if (!wk::World::Get().FindComponent<WarmupKeeper>()) {
+    wk::Node* keeper = wk::World::Get().CreateNode("WarmupKeeper");
+    keeper->AddComponent<WarmupKeeper>();
+    keeper->DontDestroyOnLoad();
+  }
+  const float scale = r->outputScale();
+  for (wk::Text* t : wk::World::Get().FindComponents<wk::Text>(true))
+    wk::Warmup::Add([text = wk::Ref<wk::Text>(t), scale] {
+      if (text && !text->text.empty()) wk::Font::Layout(*text, scale);
+    });
+}
 
 void QueueArtWarmup() {
   using wk::Warmup;
