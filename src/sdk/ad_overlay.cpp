@@ -161,7 +161,7 @@ struct Copy {
 Copy CopyFor(AdFormat f) {
   switch (f) {
     case AdFormat::rewarded: return {"Yarn Kingdom", "Watch to the end to earn your reward.", "Play now"};
-    case AdFormat::appopen: return {"Welcome back!", "An app-open ad, shown on the way back in.", "Learn more"};
+    case AdFormat::appopen: return {"Welcome back!", "Shown on your way back into the app.", "Learn more"};
     case AdFormat::backfill: return {"Cozy Cat Beds", "Soft cushions for long naps.", "Shop now"};
     default: return {"Purrfect Tuna Snacks", "Crunchy treats your cat will love.", "Learn more"};
   }
@@ -311,9 +311,9 @@ void AdOverlay::Refresh() {
   auto seconds = [](float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left) - 1e-4f))); };
   if (spec_.rewardAfter >= 0) {
     progressFill_->fillAmount = spec_.rewardAfter > 0 ? std::min(1.0f, elapsed_ / spec_.rewardAfter) : 1;
-    progressText_->text = rewarded_ ? "Reward earned: close the ad to collect it"
+    progressText_->text = rewarded_ ? "Reward earned: close to collect"
                                     : "Reward in " + seconds(spec_.rewardAfter - elapsed_) +
-                                          " s \xC2\xB7 closing now forfeits it";
+                                          " s \xC2\xB7 closing forfeits it";
   } else {
     progressText_->text =
         closable ? "You can close the ad now." : "You can close the ad in " + seconds(spec_.closableAfter - elapsed_) + " s";

@@ -9,6 +9,7 @@
 #include "../progress/progress_fixture.h"
 #include "ads_rig.h"
 #include "engine/app.h"
+#include "engine/font.h"
 #include "engine/platform.h"
 #include "engine/store.h"
 #include "engine/time.h"
@@ -433,6 +434,35 @@ TEST_F(AdsTest, WhileAnAdIsUpGameTimeStandsStill) {
   AdsRig::Close();
   Run(0.5f);
   EXPECT_GT(wk::Time::time, before);
+}
+
+// Every line of the card stays inside its box, through each countdown: a wrapped line spills
+// over the progress bar below it.
+TEST_F(AdsTest, EveryCardLineFitsItsBoxThroughTheCountdown) {
+  Start();
+  ASSERT_TRUE(wk::Font::Available());
+  for (AdFormat f : {AdFormat::inter, AdFormat::rewarded, AdFormat::appopen, AdFormat::backfill}) {
+    SCOPED_TRACE(sdk::FormatName(f));
+    sdk::FullScreenAdSpec spec;
+    spec.format = f;
+    spec.kind = f == AdFormat::rewarded ? "Rewarded video" : f == AdFormat::appopen ? "App open" : "Interstitial";
+    spec.network = f == AdFormat::backfill ? "ad network" : "mediation";
+    spec.closableAfter = f == AdFormat::rewarded ? 0 : 5;
+    spec.rewardAfter = f == AdFormat::rewarded ? 15 : -1;
+    ASSERT_TRUE(sdk::AdOverlay::Present(spec));
+    for (float t : {0.0f, 1.0f, 5.5f, 15.5f}) {
+      Run(t - sdk::AdOverlay::ShownFor());
+      std::vector<wk::Text*> texts;
+      wk::World::Get().FindNode("AdOverlay")->GetComponentsInChildren(texts);
+      for (wk::Text* text : texts) {
+        auto* rect = text->node()->GetComponent<wk::UIRect>();
+        if (!rect || text->text.empty()) continue;
+        EXPECT_LE(text->PreferredSize().y, rect->size.y + 1) << t << " s: \"" << text->text << "\"";
+      }
+    }
+    sdk::AdOverlay::Dismiss();
+    Run(0.1f);
+  }
 }
 
 TEST_F(AdsTest, AdUnitIdsAndModes) {
