@@ -47,7 +47,8 @@ PopupStory* PopupStory::Create(wk::Node* canvas) {
   s->animator->SetDurations({{"Story", kStoryLength}});
   s->animator->drawer = [s](const wk::SkeletonPose& pose, wk::Node*) { s->Pose(pose.time); };
 
-  s->btnSkip = ui::MakeSpriteButton(m, "btnSkip", screen_art::SkipPill(), {360, -820}, {300, 110},
+  // Clear of the bottom banner's strip, which takes every press on its place.
+  s->btnSkip = ui::MakeSpriteButton(m, "btnSkip", screen_art::SkipPill(), {360, -770}, {300, 110},
                                     "PopupStory/btnSkip");
   s->uiBtnSkip = s->btnSkip->node()->GetComponent<wk::Image>();
   // Dark on the white pill, so it reads over the roof however the pill blinks.

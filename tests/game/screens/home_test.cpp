@@ -22,6 +22,7 @@
 #include "game/screens/sound_manager.h"
 #include "game/screens/ui_cat.h"
 #include "game/services/popup_internet.h"
+#include "sdk/ad_overlay.h"
 #include "screens_fixture.h"
 
 namespace whiskers::testing {
@@ -63,6 +64,13 @@ TEST_F(FirstStartTest, TheFirstCaptionCountsTheCatsInThePicture) {
   ASSERT_GE(cats.size(), 1u);
   ASSERT_LE(cats.size(), 9u);
   EXPECT_EQ(caption.rfind(std::string(numbers[cats.size() - 1]) + " little cats", 0), 0u) << caption;
+}
+
+TEST_F(FirstStartTest, SkipLiesWhollyAboveTheBottomBanner) {
+  // The banner shows over the story from the first start; its strip swallows presses.
+  wk::Node* skip = story()->btnSkip->node();
+  const float bottom = skip->position().y - skip->GetComponent<wk::UIRect>()->size.y / 2;
+  EXPECT_GE(bottom, -wk::kCanvasHeight / 2 + sdk::AdBannerViews::kStripHeight);
 }
 
 TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
