@@ -1,5 +1,7 @@
 #include "engine/tape.h"
 
+#include <iterator>
+
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -16,12 +18,16 @@ struct TapeState {
   std::multimap<long, TapeEvent> events;
   std::map<long, TapeStep> steps;
 };
+std::function<void(const std::string&)>& SettingHandler() {
+  static auto* h = new std::function<void(const std::string&)>();
+  return *h;
+}
 TapeState& T() {
   static auto* s = new TapeState();
   return *s;
 }
 
-const char* const kKinds[] = {"down", "up", "move", "keydown", "keyup", "pause", "network", "press"};
+const char* const kKinds[] = {"down", "up", "move", "keydown", "keyup", "pause", "network", "press", "setting"};
 
 }  // namespace
 
@@ -37,6 +43,7 @@ nlohmann::json TapeEvent::ToJson() const {
     case Kind::Pause:
     case Kind::Network: j["on"] = on; break;
     case Kind::Press: j["path"] = path; break;
+    case Kind::Setting: j["line"] = path; break;
   }
   return j;
 }
@@ -50,8 +57,9 @@ std::optional<TapeEvent> TapeEvent::FromJson(const nlohmann::json& j) {
   if (e.frame < 0) return std::nullopt;
   const std::string ev = j["ev"].get<std::string>();
   int k = 0;
-  while (k < 8 && ev != kKinds[k]) ++k;
-  if (k == 8) return std::nullopt;
+  constexpr int n = static_cast<int>(std::size(kKinds));
+  while (k < n && ev != kKinds[k]) ++k;
+  if (k == n) return std::nullopt;
   e.kind = static_cast<Kind>(k);
   e.before = j.value("before", false);
   auto num = [&](const char* name, float& out) {
@@ -79,6 +87,10 @@ std::optional<TapeEvent> TapeEvent::FromJson(const nlohmann::json& j) {
     case Kind::Press:
       if (!j.contains("path") || !j["path"].is_string()) return std::nullopt;
       e.path = j["path"].get<std::string>();
+      break;
+    case Kind::Setting:
+      if (!j.contains("line") || !j["line"].is_string()) return std::nullopt;
+      e.path = j["line"].get<std::string>();
       break;
   }
   return e;
@@ -139,6 +151,10 @@ void Tape::ApplyDue(long frame, bool before) {
         if (!UiPaths::Press(e.path, &why)) DeviceLog::Error("replay: cannot press " + why);
         break;
       }
+      case TapeEvent::Kind::Setting:
+        if (SettingHandler()) SettingHandler()(e.path);
+        else DeviceLog::Error("replay: nothing plays the setting " + e.path);
+        break;
     }
   }
 }
@@ -149,6 +165,10 @@ std::optional<TapeStep> Tape::StepOf(long frame) {
   auto it = t.steps.find(frame);
   if (it == t.steps.end()) return std::nullopt;
   return it->second;
+}
+
+void Tape::SetSettingHandler(std::function<void(const std::string&)> handler) {
+  SettingHandler() = std::move(handler);
 }
 
 void Tape::SetBefore(bool before) { T().before = before; }

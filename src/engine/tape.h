@@ -16,7 +16,7 @@
 namespace wk {
 
 struct TapeEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Pause, Network, Press };
+  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Pause, Network, Press, Setting };
   long frame = 0;
   /// Happened before the frame's step (a script line) rather than in its event step.
   bool before = false;
@@ -24,7 +24,7 @@ struct TapeEvent {
   Vec2 pos;          ///< pointer, canvas units
   int key = 0;       ///< Key, as its number
   bool on = false;   ///< Pause: paused; Network: reachable
-  std::string path;  ///< Press: the element's stable name
+  std::string path;  ///< Press: the element's stable name; Setting: the line, for the setting handler
 
   nlohmann::json ToJson() const;
   static std::optional<TapeEvent> FromJson(const nlohmann::json& j);
@@ -56,6 +56,10 @@ class Tape {
   static void ApplyDue(long frame, bool before);
   /// The recorded step of `frame`, if it had an unusual one.
   static std::optional<TapeStep> StepOf(long frame);
+
+  /// Plays a recorded Setting event (a change the game makes to its own stand-ins, such as an ad
+  /// SDK's fill rate): the game says how.
+  static void SetSettingHandler(std::function<void(const std::string&)> handler);
 
   /// The phase the app is in, for Note: true while the code before a frame's step runs.
   static void SetBefore(bool before);

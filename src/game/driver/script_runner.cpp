@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/store.h"
+#include "engine/tape.h"
 #include "engine/ui.h"
 #include "game/board/board_controller.h"
 #include "game/cat/path_generator.h"
@@ -34,7 +35,37 @@ const char* StateName(StateGame s) {
   return "?";
 }
 
+void ApplyAds(const ScriptLine& line) {
+  if (line.text == "mode") {
+    ParseAdsMode(line.setting, AdsKeysManager::instance()->adsMode);
+  } else if (line.text == "noads") {
+    if (!line.on) wk::KeyValueStore::Get().SetInt("NoAds", 0);
+    else if (AdsManager* ads = AdsManager::instance.get()) ads->RemoveAds();
+    else wk::KeyValueStore::Get().SetInt("NoAds", 1);
+  } else if (auto format = sdk::ParseFormat(line.text)) {
+    sdk::AdSimulator::Set(*format, line.setting, line.value);
+  }
+}
+
+// The script line's words again, with the value exact, as the script parser reads them.
+std::string AdsLineText(const ScriptLine& line) {
+  if (line.text == "mode") return "ads mode " + line.setting;
+  if (line.text == "noads") return std::string("ads noads ") + (line.on ? "on" : "off");
+  char value[40];
+  std::snprintf(value, sizeof value, "%.17g", line.value);
+  return "ads " + line.text + " " + line.setting + " " + value;
+}
+
 }  // namespace
+
+void ApplyRecordedSetting(const std::string& text) {
+  ParsedScript parsed = ParseScript("0 " + text);
+  if (!parsed.ok() || parsed.lines.size() != 1 || parsed.lines[0].kind != ScriptLine::Kind::Ads) {
+    wk::DeviceLog::Error("replay: not a setting: " + text);
+    return;
+  }
+  ApplyAds(parsed.lines[0]);
+}
 
 nlohmann::json GameStateJson() {
   nlohmann::json j;
@@ -138,17 +169,15 @@ void ScriptRunner::Run(const ScriptLine& line) {
     case Kind::Foreground:
       wk::App::InjectBackground(line.kind == Kind::Background);
       break;
-    case Kind::Ads:
-      if (line.text == "mode") {
-        ParseAdsMode(line.setting, AdsKeysManager::instance()->adsMode);
-      } else if (line.text == "noads") {
-        if (!line.on) wk::KeyValueStore::Get().SetInt("NoAds", 0);
-        else if (AdsManager* ads = AdsManager::instance.get()) ads->RemoveAds();
-        else wk::KeyValueStore::Get().SetInt("NoAds", 1);
-      } else if (auto format = sdk::ParseFormat(line.text)) {
-        sdk::AdSimulator::Set(*format, line.setting, line.value);
-      }
+    case Kind::Ads: {
+      // Recorded, so that a replay meets the same simulated ad SDKs.
+      wk::TapeEvent e;
+      e.kind = wk::TapeEvent::Kind::Setting;
+      e.path = AdsLineText(line);
+      wk::Tape::Note(e);
+      ApplyAds(line);
       break;
+    }
     case Kind::Quit:
       quit_ = true;
       break;

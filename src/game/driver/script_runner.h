@@ -12,6 +12,9 @@ namespace whiskers {
 /// board exists, its cells and cats.
 nlohmann::json GameStateJson();
 
+/// Plays a setting line a recording carries (an `ads ...` script line's words).
+void ApplyRecordedSetting(const std::string& text);
+
 class ScriptRunner {
  public:
   explicit ScriptRunner(ParsedScript script) : script_(std::move(script)) {}

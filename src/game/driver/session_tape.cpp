@@ -83,6 +83,7 @@ void SessionTape::Begin(const GameOptions& o, bool headless) {
     clock_ = std::make_shared<wk::FakeWallClock>(start_, std::chrono::seconds(h.utcOffsetS));
     wk::WallClock::SetSource(clock_);
     wk::Tape::Replay(replay_->events, replay_->steps);
+    wk::Tape::SetSettingHandler(ApplyRecordedSetting);
     return;
   }
   start_ = Clock::now();

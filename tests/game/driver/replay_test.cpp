@@ -79,6 +79,29 @@ TEST(Replay, ARecordedPlayEndsInTheSameStateWhateverTheSaveFolder) {
   fs::remove_all(dir);
 }
 
+// A script that sets the simulated ad SDKs: the replay meets the same ones. Here no app-open ad
+// fills, so the way back from the background shows the pause popup alone and back closes it; a
+// replay with the shipped fill would meet an app-open ad in front of it instead.
+TEST(Replay, AdSettingsOfAScriptAreRecordedAndPlayedBack) {
+  const auto dir = FreshTempDir("whiskers-replay-ads");
+  std::ofstream(dir / "play.txt") << "0 ads appopen fill 0\n0 ads inter delay 0.3\n0 ads rewarded revenue 0.015\n"
+                                     "0 ads mode TestMode\n0 ads noads off\n"
+                                     "3 background\n5 foreground\n8 key escape\n9 state\n9.5 quit\n";
+  const std::string rec = (dir / "play.replay").string();
+  const auto a = StatesIn(RunCommand(kGame + " --headless --play-level 1 --data-dir " + (dir / "save").string() +
+                                     " --script " + (dir / "play.txt").string() + " --record " + rec +
+                                     " 2>/dev/null"));
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_TRUE(a[0]["ad"].is_null()) << a[0].dump();
+  EXPECT_EQ(a[0]["state"], "PLAYING") << a[0].dump();
+  const std::string replayed = RunCommand(kGame + " --headless --replay " + rec + " 2>&1");
+  const auto b = StatesIn(replayed);
+  ASSERT_EQ(b.size(), 1u) << replayed;
+  EXPECT_EQ(b[0], a[1]);
+  EXPECT_EQ(replayed.find("replay: "), std::string::npos) << replayed;
+  fs::remove_all(dir);
+}
+
 TEST(Replay, ARecordingForAnotherLevelFileOrBuildIsRefused) {
   const auto dir = FreshTempDir("whiskers-replay-refused");
   const fs::path levels = dir / "levels.json";
