@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 
 namespace whiskers::sdk {
 namespace {
@@ -481,6 +482,13 @@ void AdBannerViews::Reset() {
   for (auto& [h, v] : B().views)
     if (wk::Node* n = v.node.get()) wk::Destroy(n);
   B().views.clear();
+}
+
+void AdOverlay::QueueArt() {
+  for (auto* paint : {CardTexture, BadgeTexture, ButtonTexture, DiscTexture, CrossTexture, StripTexture, IconTexture})
+    wk::Warmup::Add([paint] { paint(); });
+  for (int f = 0; f < kAdFormatCount; ++f)
+    wk::Warmup::Add([f] { HeroTexture(static_cast<AdFormat>(f)); });
 }
 
 }  // namespace whiskers::sdk

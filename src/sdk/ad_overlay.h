@@ -42,6 +42,8 @@ class AdOverlay : public wk::Component {
   static float ShownFor();
   /// Takes the overlay down without any notification (tests, a binding being replaced).
   static void Dismiss();
+  /// Queues the painting of the ads' pictures (wk::Warmup), so no ad paints when it shows.
+  static void QueueArt();
 
   void Update() override;
   void OnDestroy() override;

@@ -15,6 +15,7 @@
 #include "game/screens/home_scene.h"
 #include "game/screens/screen_art.h"
 #include "game/screens/widgets.h"
+#include "sdk/ad_overlay.h"
 
 namespace whiskers {
 
@@ -47,6 +48,8 @@ void QueueArtWarmup() {
   using wk::Warmup;
   namespace sa = screen_art;
   namespace pa = play_art;
+  // The ads' pictures first: a banner comes up half a second into the start-up screen.
+  sdk::AdOverlay::QueueArt();
   // The biggest pictures first, while few others are held: the float buffer they are painted in
   // then adds to little (the peak of memory is the pictures held plus the one being painted).
   pa::QueueFrostOverlay();
