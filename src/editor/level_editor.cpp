@@ -368,6 +368,8 @@ void LevelEditor::OnClickSave() {
   LoadDataToDropDown();
   const auto it = std::find(options.begin(), options.end(), keep);
   if (it != options.end()) OnDDValueChanged(static_cast<int>(it - options.begin()));
+  // The refill said how many files it read; the line at the bottom confirms the save instead.
+  status_ = "File saved to: " + path;
   // A level nobody can win is worth a warning; it is saved all the same.
   if (saveCheckJob_.valid()) saveCheckJob_.wait();
   saveCheck_ = {record.id, record.time};

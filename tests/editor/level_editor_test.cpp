@@ -189,6 +189,7 @@ TEST_F(EditorTest, ASavedTableIsOneRecordRowByRowAndOpensAgainAsItWas) {
   ASSERT_NE(ok, lines.end());
   ASSERT_NE(ok + 1, lines.end());
   EXPECT_EQ(*(ok + 1), "File saved to: " + file.string());
+  EXPECT_EQ(ed->status(), "File saved to: " + file.string()) << "the line at the bottom confirms the save";
   EXPECT_EQ(ed->options, std::vector<std::string>{"12"});
   EXPECT_EQ(ed->selectedFileName, "12");
 
