@@ -26,7 +26,8 @@ std::string GeneratedFile(int levels, int rows, int cols, int cats) {
     o.cols = cols;
     o.cats = cats;
     o.fruit = cats / 2;
-    o.obstacles = 3;
+    o.arrows = 2;
+    o.crabs = 1;
     o.wool = 1;
     o.bones = 1;
     o.specialFruit = 1;

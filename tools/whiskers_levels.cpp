@@ -38,9 +38,10 @@ int Usage() {
                "  whiskers-levels solve FILE [--id N] [--quiet] [--traps] [--no-prune]\n"
                "  whiskers-levels stats FILE [--plot FILE.png]\n"
                "  whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT.json|INPUT.txt...\n"
-               "  whiskers-levels generate -o OUT.json [--count N] [--rows R] [--cols C] [--cats K]\n"
-               "                           [--colours K] [--fruit K] [--obstacles K] [--special K]\n"
-               "                           [--seed S]\n";
+               "  whiskers-levels generate -o OUT.json [--count N] [--seed S] [--time T] [--rows R]\n"
+               "                           [--cols C] [--cats K] [--colours K] [--special K] [--chain P]\n"
+               "                           [--fruit K] [--blockers K] [--arrows K] [--crabs K] [--wool K]\n"
+               "                           [--bones K] [--specialfruit K]\n";
   return 2;
 }
 
@@ -304,30 +305,25 @@ int Pack(const std::vector<std::string>& args) {
 int Generate(const std::vector<std::string>& args) {
   std::string out;
   int count = 20;
-  unsigned seed = 1;
+  uint64_t seed = 1;
   GenerateOptions o;
-  for (size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Usage();
+  o.time = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
     const std::string& a = args[i];
-    const int v = std::atoi(args[i + 1].c_str());
-    if (a == "-o") out = args[i + 1];
+    const std::string& value = args[i + 1];
+    const int v = std::atoi(value.c_str());
+    if (a == "-o") out = value;
     else if (a == "--count") count = v;
-    else if (a == "--rows") o.rows = v;
-    else if (a == "--cols") o.cols = v;
-    else if (a == "--cats") o.cats = v;
-    else if (a == "--colours") o.colours = v;
-    else if (a == "--fruit") o.fruit = v;
-    else if (a == "--obstacles") o.obstacles = v;
-    else if (a == "--special") o.specialCats = v;
-    else if (a == "--seed") seed = static_cast<unsigned>(v);
-    else return Usage();
+    else if (a == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
+    else if (a == "--time") o.time = v;
+    else if (a.rfind("--", 0) != 0 || !SetGenerateOption(o, a.substr(2), v)) return Usage();
   }
-  if (out.empty() || count < 1) return Usage();
-  std::mt19937 rng(seed);
+  if (args.size() % 2 != 0 || out.empty() || count < 1) return Usage();
   Data d;
   for (int n = 1; n <= count; ++n) {
     o.id = n;
-    d.data.push_back(GenerateLevel(o, rng));
+    // Level n of the file is the level of seed + n - 1 alone, so one of them can be made again.
+    d.data.push_back(GenerateLevel(o, seed + static_cast<uint64_t>(n) - 1));
   }
   if (!WriteFile(out, FileText(d))) {
     std::cerr << out << ": cannot be written\n";

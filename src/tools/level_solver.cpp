@@ -1,19 +1,27 @@
 // The solver of level_tools.h: the fewest taps that clear the board, found by A* over board
-// states, where the estimate is the number of cats still on the board (each needs a tap of its
-// own, so the estimate never overshoots and the first win taken off the queue is a shortest).
+// states. The estimate never overshoots, so the first win taken off the queue is a shortest:
+// one tap per cat still on the board, one per crab standing straight ahead of a cat, and one
+// more when no order exists in which every tap clears a cat (decided by letting whoever can
+// leave, see LowerBound).
 //
 // Plain search explodes on big boards, where most cats never meet: thirty cats that can leave
-// in any order make 2^30 states. Two things keep it small, both exact:
+// in any order make 2^30 states. What keeps it small, all exact:
 // - pieces: every cat and crab gets the cells it could ever read or change from here on (a
 //   normal cat its body and the line ahead of it, a special cat also every turn it could take,
 //   a crab its row); pieces whose cells never meet are solved one after another, and their
 //   shortest tap orders add up;
 // - a cat that can leave now, over cells no other piece could ever read or change, is played at
-//   once and alone: whenever it is tapped it does the same, and nothing else cares.
-// A state in which some normal cat can never leave (an arrow or a crab in its row ahead, fruit
-// no cat of that colour can reach, a cat facing it on the same line) is dropped at once.
+//   once and alone: whenever it is tapped it does the same, and nothing else cares;
+// - a state in which some normal cat can never leave is dropped at once (see Doomed);
+// - among states of equal estimate the deepest is taken first, so the search runs straight down
+//   to a win when the estimate is met.
+// What is left is the case of a level whose shortest order needs more taps than the estimate
+// says while special cats share their items with other cats: the search then has to look at
+// every order of the cats that can leave before it may take one more tap. The generator drops
+// levels that need more than a few thousand states for that.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 
@@ -105,42 +113,70 @@ std::vector<int> ReachOf(const SimBoard& b, int tap) {
   return out;
 }
 
-/// Some normal cat can never leave, whatever is tapped from here on.
+/// Some normal cat can never leave, whatever is tapped from here on. Worked out optimistically:
+/// a cat may leave if everything straight ahead of it may go away: the body of a cat that may
+/// leave, fruit of another colour that a cat of that colour who may leave can reach, a crab that
+/// has room to walk aside out of a column; never an arrow, nor a crab in the cat's own row.
+/// Special cats are taken to leave. What stays unmarked waits on itself in a ring, or on
+/// something that never goes.
 bool Doomed(const SimBoard& b, const std::vector<int>& tapsInPiece) {
-  for (int t : tapsInPiece) {
-    if (b.IsCrabTap(t)) continue;
-    const SimCat& cat = b.cats[static_cast<size_t>(t)];
-    if (cat.gone || cat.special) continue;
-    const bool alongRow = cat.dir == 1 || cat.dir == 3;
-    for (int r = cat.Head() / b.cols + kDr[cat.dir], c = cat.Head() % b.cols + kDc[cat.dir]; OnBoard(b, r, c);
-         r += kDr[cat.dir], c += kDc[cat.dir]) {
-      const int k = r * b.cols + c;
-      const SimCell& cell = b.cells[static_cast<size_t>(k)];
-      if (cell.kind == TypeCell::ARROW) return true;
-      if (cell.kind == TypeCell::CRAB && alongRow) return true;  // a crab never leaves its row
-      if (cell.kind == TypeCell::FRUIT && cell.colour != cat.colour) {
-        bool eatable = false;
-        for (size_t o = 0; o < b.cats.size() && !eatable; ++o) {
-          const SimCat& other = b.cats[o];
-          if (other.gone || other.colour != cell.colour) continue;
-          const auto reach = ReachOf(b, static_cast<int>(o));
-          eatable = std::binary_search(reach.begin(), reach.end(), k);
+  const size_t n = b.cats.size();
+  std::vector<int> owner(b.cells.size(), -1);
+  for (size_t i = 0; i < n; ++i)
+    if (!b.cats[i].gone)
+      for (int k : b.cats[i].body) owner[static_cast<size_t>(k)] = static_cast<int>(i);
+  std::vector<char> may(n, 0);
+  std::vector<std::optional<std::vector<int>>> reach(n);
+  auto reaches = [&](size_t i, int k) {
+    if (!reach[i]) reach[i] = ReachOf(b, static_cast<int>(i));
+    return std::binary_search(reach[i]->begin(), reach[i]->end(), k);
+  };
+  std::vector<size_t> waiting;
+  for (size_t i = 0; i < n; ++i) {
+    if (b.cats[i].gone) continue;
+    if (b.cats[i].special) may[i] = 1;
+    else waiting.push_back(i);
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t w = 0; w < waiting.size(); ++w) {
+      const size_t i = waiting[w];
+      const SimCat& cat = b.cats[i];
+      const bool alongRow = cat.dir == 1 || cat.dir == 3;
+      bool clear = true;
+      for (int r = cat.Head() / b.cols + kDr[cat.dir], c = cat.Head() % b.cols + kDc[cat.dir]; clear && OnBoard(b, r, c);
+           r += kDr[cat.dir], c += kDc[cat.dir]) {
+        const int k = r * b.cols + c;
+        const SimCell& cell = b.cells[static_cast<size_t>(k)];
+        switch (cell.kind) {
+          case TypeCell::ARROW: clear = false; break;
+          case TypeCell::CRAB: {
+            const bool roomLeft = c > 0 && b.cells[static_cast<size_t>(k - 1)].kind != TypeCell::ARROW;
+            const bool roomRight = c + 1 < b.cols && b.cells[static_cast<size_t>(k + 1)].kind != TypeCell::ARROW;
+            clear = !alongRow && (roomLeft || roomRight);
+            break;
+          }
+          case TypeCell::WORM: clear = owner[static_cast<size_t>(k)] >= 0 && may[static_cast<size_t>(owner[static_cast<size_t>(k)])]; break;
+          case TypeCell::FRUIT:
+            if (cell.colour != cat.colour) {
+              clear = false;
+              for (size_t o = 0; o < n && !clear; ++o)
+                clear = o != i && may[o] && !b.cats[o].gone && b.cats[o].colour == cell.colour && reaches(o, k);
+            }
+            break;
+          default: break;
         }
-        if (!eatable) return true;
       }
-      if (cell.kind == TypeCell::WORM) {
-        // A normal cat on the same line heading the other way, its body in this one's way and
-        // this one's body in its way: neither ever passes.
-        for (const SimCat& other : b.cats) {
-          if (other.gone || other.special || &other == &cat || other.dir != (cat.dir + 2) % 4) continue;
-          if (std::find(other.body.begin(), other.body.end(), k) == other.body.end()) continue;
-          const int oh = other.Head();
-          const bool sameLine = alongRow ? oh / b.cols == cat.Head() / b.cols : oh % b.cols == cat.Head() % b.cols;
-          if (sameLine) return true;
-        }
+      if (clear) {
+        may[i] = 1;
+        waiting.erase(waiting.begin() + static_cast<long>(w));
+        --w;
+        changed = true;
       }
     }
   }
+  for (size_t i : waiting)
+    if (std::find(tapsInPiece.begin(), tapsInPiece.end(), static_cast<int>(i)) != tapsInPiece.end()) return true;
   return false;
 }
 
@@ -187,6 +223,114 @@ std::vector<std::vector<int>> Pieces(const SimBoard& b, const std::vector<std::v
   return pieces;
 }
 
+/// A lower bound on the taps that clear the piece's cats: one per cat, one per crab standing
+/// ahead of a normal cat (it must be walked aside), and, without crabs in the way, one more when
+/// the cats cannot all leave one tap each. A cat that can leave still can after any other cat
+/// left (leaving only frees cells), unless the one who left ate what a special cat needed to
+/// turn into or at; while no such item is in another cat's reach, leaving whoever can, in any
+/// order, decides whether the cats can all leave one tap each.
+int LowerBound(const SimBoard& b, const std::vector<int>& piece, SpecialFruitRule rule) {
+  int cats = 0, crabsAhead = 0;
+  bool specials = false;
+  std::vector<int> live;
+  for (int t : piece) {
+    if (b.IsCrabTap(t)) continue;
+    const SimCat& cat = b.cats[static_cast<size_t>(t)];
+    if (cat.gone) continue;
+    ++cats;
+    live.push_back(t);
+    specials = specials || cat.special;
+  }
+  std::vector<int> counted;
+  for (int t : live) {
+    const SimCat& cat = b.cats[static_cast<size_t>(t)];
+    // A special cat only turns where the way straight on is closed by fruit, an arrow or a crab,
+    // and then only into its own fruit, wool or a bone: up to the first cell where it might
+    // turn, it too must pass every crab straight ahead.
+    auto turnable = [&](int r, int c) {
+      if (!OnBoard(b, r, c)) return false;
+      const SimCell& x = b.cells[static_cast<size_t>(r * b.cols + c)];
+      return (x.kind == TypeCell::FRUIT && x.colour == cat.colour) || x.kind == TypeCell::FRUITSPECIAL ||
+             x.kind == TypeCell::WOOL || x.kind == TypeCell::BONE;
+    };
+    int pr = cat.Head() / b.cols, pc = cat.Head() % b.cols;
+    bool first = !cat.moved;
+    for (int r = pr + kDr[cat.dir], c = pc + kDc[cat.dir]; OnBoard(b, r, c); r += kDr[cat.dir], c += kDc[cat.dir]) {
+      const int k = r * b.cols + c;
+      const SimCell& cell = b.cells[static_cast<size_t>(k)];
+      if (cell.kind == TypeCell::ARROW) break;
+      const bool sideTurn = cat.special && !first &&
+                            (turnable(pr + kDr[(cat.dir + 1) % 4], pc + kDc[(cat.dir + 1) % 4]) ||
+                             turnable(pr + kDr[(cat.dir + 3) % 4], pc + kDc[(cat.dir + 3) % 4]));
+      if (cell.kind == TypeCell::CRAB) {
+        if (sideTurn) break;
+        if (std::find(counted.begin(), counted.end(), k) == counted.end()) {
+          counted.push_back(k);
+          ++crabsAhead;
+        }
+      }
+      if (cat.special && ((cell.kind == TypeCell::FRUIT && cell.colour != cat.colour) || cell.kind == TypeCell::FRUITSPECIAL))
+        break;
+      pr = r;
+      pc = c;
+      first = false;
+    }
+  }
+  if (crabsAhead > 0 || cats == 0) return cats + crabsAhead;
+  // Leave whoever can, as long as the leaver eats nothing a special cat may turn into or at: such
+  // a leave never spoils an order in which every tap clears a cat. Stuck with cats left and none
+  // able to leave, no such order exists; stuck only on leavers that would eat a special cat's
+  // item, nothing is known.
+  // Tapped in place; a tap that does not clear its cat is undone.
+  SimBoard g = b;
+  bool specialsLive = false;
+  for (int t : live) specialsLive = specialsLive || g.cats[static_cast<size_t>(t)].special;
+  std::vector<SimCell> saved;
+  SimCat savedCat;
+  std::vector<int> count(g.cells.size(), 0);
+  std::vector<uint8_t> seen(g.cells.size(), 0);
+  for (bool progress = true; progress && !live.empty();) {
+    progress = false;
+    if (specialsLive) {
+      // Counted once a pass: a leave in between only shrinks the reaches, so the counts err on
+      // the side of calling a leaver unsafe.
+      std::fill(count.begin(), count.end(), 0);
+      for (int t : live)
+        if (g.cats[static_cast<size_t>(t)].special) AddReach(g, t, count, seen);
+    }
+    bool anyLeaver = false;
+    for (size_t i = 0; i < live.size();) {
+      const int t = live[i];
+      saved = g.cells;
+      savedCat = g.cats[static_cast<size_t>(t)];
+      const TapOutcome out = g.Tap(t, rule);
+      bool keep = out.left;
+      if (keep && specialsLive) {
+        const int own = savedCat.special ? 1 : 0;  // a special leaver's own reach counts once
+        for (int k : out.entered) {
+          const TypeCell kind = saved[static_cast<size_t>(k)].kind;
+          const bool item = kind == TypeCell::FRUIT || kind == TypeCell::FRUITSPECIAL || kind == TypeCell::WOOL ||
+                            kind == TypeCell::BONE;
+          if (item && count[static_cast<size_t>(k)] > own) keep = false;
+        }
+      }
+      anyLeaver = anyLeaver || out.left;
+      if (keep) {
+        live.erase(live.begin() + static_cast<long>(i));
+        progress = true;
+        continue;
+      }
+      if (out.Changed()) {
+        g.cells = saved;
+        g.cats[static_cast<size_t>(t)] = savedCat;
+      }
+      ++i;
+    }
+    if (!progress && anyLeaver) return cats;
+  }
+  return cats + (live.empty() ? 0 : 1);
+}
+
 struct PieceResult {
   SolveResult::Verdict verdict = SolveResult::Verdict::Unknown;
   std::vector<int> taps;
@@ -222,13 +366,25 @@ PieceResult SolvePiece(const SimBoard& start, const std::vector<int>& piece, con
     return res;
   }
   std::vector<Node> nodes{{-1, -1, 0, 0}};
-  std::vector<std::optional<SimBoard>> boards;
-  boards.emplace_back(start);
+  // Boards are not kept for the queue: a popped node's board is played again from the start
+  // along its taps (a few dozen taps), which costs far less than holding a board per node.
+  std::vector<int> path;
+  auto boardOf = [&](int id) {
+    path.clear();
+    for (int n = id; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
+      path.push_back(nodes[static_cast<size_t>(n)].tap);
+    SimBoard b = start;
+    for (size_t i = path.size(); i-- > 0;) b.Tap(path[i], o.specialFruit);
+    return b;
+  };
   std::unordered_map<std::string, int> best{{start.Key(), 0}};
   std::priority_queue<Open> open;
-  open.push({catsLeft(start), 0, 0, 0});
+  open.push({o.prune ? LowerBound(start, piece, o.specialFruit) : catsLeft(start), 0, 0, 0});
   std::vector<int> count(start.cells.size(), 0);
   std::vector<uint8_t> seen(start.cells.size(), 0);
+  std::vector<SimCell> savedCells;
+  SimCat savedCat;
+  SimCrab savedCrab;
 
   auto finish = [&](int id) {
     for (int n = id; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
@@ -240,8 +396,7 @@ PieceResult SolvePiece(const SimBoard& start, const std::vector<int>& piece, con
   while (!open.empty()) {
     const Open top = open.top();
     open.pop();
-    const SimBoard b = std::move(*boards[static_cast<size_t>(top.node)]);
-    boards[static_cast<size_t>(top.node)].reset();
+    const SimBoard b = boardOf(top.node);
     if (catsLeft(b) == 0) {
       finish(top.node);
       return res;
@@ -250,13 +405,22 @@ PieceResult SolvePiece(const SimBoard& start, const std::vector<int>& piece, con
 
     std::vector<std::pair<int, SimBoard>> kids;
     std::vector<TapOutcome> outcomes;
+    // Each tap is tried on one working board and undone; only a tap that changes something
+    // costs a copy (most taps on a crowded board are bumps that change nothing).
+    SimBoard work = b;
     for (int t : piece) {
-      if (!b.IsCrabTap(t) && b.cats[static_cast<size_t>(t)].gone) continue;
-      SimBoard child = b;
-      TapOutcome out = child.Tap(t, o.specialFruit);
+      const bool crab = work.IsCrabTap(t);
+      if (!crab && work.cats[static_cast<size_t>(t)].gone) continue;
+      savedCells = work.cells;
+      if (crab) savedCrab = work.crabs[static_cast<size_t>(t) - work.cats.size()];
+      else savedCat = work.cats[static_cast<size_t>(t)];
+      TapOutcome out = work.Tap(t, o.specialFruit);
       if (!out.Changed()) continue;
-      kids.emplace_back(t, std::move(child));
+      kids.emplace_back(t, work);
       outcomes.push_back(std::move(out));
+      work.cells = savedCells;
+      if (crab) work.crabs[static_cast<size_t>(t) - work.cats.size()] = savedCrab;
+      else work.cats[static_cast<size_t>(t)] = savedCat;
     }
     if (o.prune) {
       // A cat that leaves over cells nothing else here could ever read or change goes now, alone.
@@ -291,10 +455,9 @@ PieceResult SolvePiece(const SimBoard& start, const std::vector<int>& piece, con
       if (it != best.end() && it->second <= g) continue;
       if (o.prune && Doomed(child, piece)) continue;
       best[std::move(key)] = g;
-      const int h = catsLeft(child);
+      const int h = o.prune ? LowerBound(child, piece, o.specialFruit) : catsLeft(child);
       const double seconds = top.seconds + outcomes[i].seconds;
       nodes.push_back({top.node, kids[i].first, g, seconds});
-      boards.emplace_back(std::move(child));
       const int id = static_cast<int>(nodes.size()) - 1;
       open.push({g + h, g, seconds, id});
     }

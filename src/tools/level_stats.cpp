@@ -65,15 +65,25 @@ double SampledLoseShare(const SimBoard& start, int plays, uint64_t seed) {
   LevelRandom rng(seed);
   int lost = 0;
   const int cap = 4 * start.TapCount() + 20;
+  std::vector<int> order;
   for (int play = 0; play < plays; ++play) {
     SimBoard b = start;
     for (int taps = 0; !b.Won(); ++taps) {
-      std::vector<SimBoard> moves = Moves(b);
-      if (moves.empty() || taps >= cap) {
+      // Taps in a random order until one moves something: the same as drawing one of the taps
+      // that move something. A tap that moves nothing leaves the board as it was.
+      order.clear();
+      for (int t = 0; t < b.TapCount(); ++t)
+        if (b.IsCrabTap(t) || !b.cats[static_cast<size_t>(t)].gone) order.push_back(t);
+      bool moved = false;
+      for (size_t n = order.size(); n > 0 && !moved; --n) {
+        const size_t pick = static_cast<size_t>(rng.Below(static_cast<int>(n)));
+        moved = b.Tap(order[pick]).Changed();
+        order[pick] = order[n - 1];
+      }
+      if (!moved || taps >= cap) {
         ++lost;
         break;
       }
-      b = std::move(moves[static_cast<size_t>(rng.Below(static_cast<int>(moves.size())))]);
     }
   }
   return plays > 0 ? static_cast<double>(lost) / plays : 0;

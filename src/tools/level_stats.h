@@ -39,7 +39,7 @@ struct LevelStats {
 
 struct StatsOptions {
   /// Up to this many states the losing share is exact; above, it is sampled.
-  int exactLimit = 20000;
+  int exactLimit = 2000;
   /// Random plays when sampling.
   int plays = 400;
 };

@@ -1,5 +1,5 @@
-// Sketches, the whole-cell move model and the generator of level_tools.h (the solver is in
-// level_solver.cpp).
+// Sketches and the whole-cell move model of level_tools.h (the solver is in level_solver.cpp,
+// the generator in level_generator.cpp).
 #include "tools/level_tools.h"
 
 #include <algorithm>
@@ -360,119 +360,6 @@ std::string SimBoard::Key() const {
   }
   for (const SimCrab& crab : crabs) key += crab.facingRight ? 'R' : 'L';
   return key;
-}
-
-// ---------------------------------------------------------------- generator
-
-uint64_t LevelRandom::Next() {
-  // splitmix64: tiny, fast and the same everywhere.
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-int LevelRandom::Below(int n) {
-  if (n < 1) return 0;
-  return static_cast<int>(Next() % static_cast<uint64_t>(n));
-}
-
-LevelData GenerateLevel(const GenerateOptions& o, std::mt19937& rng) {
-  LevelRandom own(rng());
-  return GenerateLevel(o, own);
-}
-
-LevelData GenerateLevel(const GenerateOptions& o, LevelRandom& rng) {
-  const int R = std::clamp(o.rows, 1, kMaxBoardSide), C = std::clamp(o.cols, 1, kMaxBoardSide);
-  LevelData level;
-  level.id = o.id;
-  level.time = o.time;
-  level.RowSize = R;
-  level.ColSize = C;
-  level.arrayData.assign(static_cast<size_t>(R * C), CellData{"NONE", 0});
-
-  auto pick = [&](int n) { return rng.Below(n); };
-  // onWay[k]: colours (bit per colour) of the cats whose way out crosses cell k.
-  std::vector<uint32_t> onWay(static_cast<size_t>(R * C), 0);
-  std::vector<bool> taken(static_cast<size_t>(R * C), false);
-  auto wayOut = [&](int k, int d) {
-    std::vector<int> way;
-    for (int r = k / C + kDr[d], c = k % C + kDc[d]; r >= 0 && r < R && c >= 0 && c < C;
-         r += kDr[d], c += kDc[d])
-      way.push_back(r * C + c);
-    return way;
-  };
-
-  struct Placed {
-    int cell, dir, colour;
-  };
-  std::vector<Placed> placed;
-  const int colours = std::clamp(o.colours, 1, 9);
-  for (int n = 0; n < o.cats; ++n) {
-    bool done = false;
-    for (int attempt = 0; attempt < 200 && !done; ++attempt) {
-      const int k = pick(R * C), d = pick(4);
-      // Free, and not on the way out of any cat laid before (those leave first).
-      if (taken[static_cast<size_t>(k)] || onWay[static_cast<size_t>(k)] != 0) continue;
-      const int colour = 1 + pick(colours);
-      taken[static_cast<size_t>(k)] = true;
-      for (int w : wayOut(k, d)) onWay[static_cast<size_t>(w)] |= 1u << colour;
-      placed.push_back({k, d, colour});
-      done = true;
-    }
-  }
-  for (size_t i = 0; i < placed.size(); ++i) {
-    const bool special = static_cast<int>(i) < o.specialCats;
-    CellData& cell = level.arrayData[static_cast<size_t>(placed[i].cell)];
-    cell.type = std::string(ToString(CatCode(placed[i].colour, special)));
-    cell.dir = placed[i].dir;
-  }
-  // Specials are laid first in the list above, so shuffle which cats they are.
-  if (o.specialCats > 0 && placed.size() > 1) {
-    std::vector<size_t> order(placed.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(pick(static_cast<int>(i)))]);
-    for (size_t i = 0; i < placed.size(); ++i) {
-      const bool special = static_cast<int>(i) < o.specialCats;
-      CellData& cell = level.arrayData[static_cast<size_t>(placed[order[i]].cell)];
-      cell.type = std::string(ToString(CatCode(placed[order[i]].colour, special)));
-    }
-  }
-
-  auto freeCell = [&](auto&& ok) -> int {
-    for (int attempt = 0; attempt < 400; ++attempt) {
-      const int k = pick(R * C);
-      if (!taken[static_cast<size_t>(k)] && ok(k)) return k;
-    }
-    return -1;
-  };
-  auto put = [&](int k, TypeData t, int dir = 0) {
-    if (k < 0) return;
-    taken[static_cast<size_t>(k)] = true;
-    level.arrayData[static_cast<size_t>(k)] = CellData{std::string(ToString(t)), dir};
-  };
-  for (int n = 0; n < o.fruit; ++n) {
-    // A fruit on the way of exactly one colour, eaten by the cat of that colour on its way out.
-    const int k = freeCell([&](int k) {
-      const uint32_t m = onWay[static_cast<size_t>(k)];
-      return m != 0 && (m & (m - 1)) == 0;
-    });
-    if (k < 0) break;
-    int colour = 0;
-    while (!(onWay[static_cast<size_t>(k)] & (1u << colour))) ++colour;
-    put(k, FruitCode(colour));
-  }
-  auto offWays = [&](int k) { return onWay[static_cast<size_t>(k)] == 0; };
-  for (int n = 0; n < o.obstacles; ++n) {
-    const int k = freeCell(offWays);
-    if (n % 2 == 0) put(k, TypeData::ARROW, pick(4));
-    else put(k, TypeData::CRAB, pick(2));
-  }
-  for (int n = 0; n < o.specialFruit; ++n) put(freeCell(offWays), TypeData::FRUITSPECIAL);
-  auto any = [](int) { return true; };
-  for (int n = 0; n < o.wool; ++n) put(freeCell(any), TypeData::WOOL);
-  for (int n = 0; n < o.bones; ++n) put(freeCell(any), TypeData::BONE);
-  return level;
 }
 
 }  // namespace whiskers

@@ -224,19 +224,43 @@ struct GenerateOptions {
   int rows = 8, cols = 6;
   int cats = 6;
   int colours = 4;       ///< cat colours drawn from 1..colours
-  int fruit = 3;         ///< own-colour fruit laid on the cats' ways out
-  int obstacles = 2;     ///< arrows and crabs off every way out
-  int specialCats = 1;
-  int wool = 0, bones = 0, specialFruit = 0;
-  int id = 1, time = 90;
+  int specialCats = 1;   ///< of the cats; each turns at an arrow into its fruit, wool or a bone
+  /// Percent of the cats laid so that a cat laid before stands in their way (it must leave
+  /// first): the more, the longer the chains of cats waiting for each other.
+  int chain = 50;
+  int fruit = 3;         ///< own-colour fruit on ways no cat of another colour crosses
+  /// Fruit where the ways of cats of two colours cross: the first cat across eats it, the other
+  /// must wait for that.
+  int blockers = 0;
+  int arrows = 0;        ///< arrows off every way (besides those the special cats turn at)
+  int crabs = 0;         ///< crabs, in a way where one fits (tap it aside first), else off the ways
+  int wool = 0, bones = 0;
+  int specialFruit = 0;  ///< right before a cat, on no other cat's way
+  int id = 1;
+  /// Time limit in seconds; 0 works it out from the solution (AutoTime).
+  int time = 90;
 };
 
-/// A level that is solvable by construction: cats are laid one by one so that each one's way
-/// out crosses only cats laid before it, and no cat stands on an earlier cat's way out; fruit
-/// sits only on ways out of its own colour, obstacles on none. May hold fewer cats than asked
-/// when the board is full.
+/// Sets the option `name` ("rows", "cols", "cats", "colours", "special", "chain", "fruit",
+/// "blockers", "arrows", "crabs", "wool", "bones", "specialfruit") to `value`; false for an
+/// unknown name.
+bool SetGenerateOption(GenerateOptions& o, const std::string& name, int value);
+/// The options as "rows 6 cols 6 cats 8 ..." (every option, in the order above).
+std::string GenerateOptionsText(const GenerateOptions& o);
+
+/// A level laid out so that a known order clears it (cats laid one by one, each one's way out
+/// crossing only cats and items laid for cats before it; fruit coloured for the first cat
+/// across), then checked by the solver: the result is always solvable, whatever the special
+/// fruit shows. The same options and random source give the same level everywhere. May hold
+/// fewer cats than asked when the board is full.
 LevelData GenerateLevel(const GenerateOptions& options, LevelRandom& rng);
 /// The same, drawing its seed from `rng`.
 LevelData GenerateLevel(const GenerateOptions& options, std::mt19937& rng);
+/// The level made from `seed` alone (the recipes of the shipped file name their seed).
+LevelData GenerateLevel(const GenerateOptions& options, uint64_t seed);
+
+/// A time limit from the solution: `slack` times what the moves, the bones and a player's
+/// reaction per tap take, plus 10 s, rounded up to 5 s, at least 30 s.
+int AutoTime(const SolveResult& solution, double slack = 2.0);
 
 }  // namespace whiskers

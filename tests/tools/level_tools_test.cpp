@@ -309,7 +309,10 @@ TEST(Generator, LevelsAreSoundAndSolvableByConstruction) {
     o.cols = 4 + k % 5;
     o.cats = 3 + k % 8;
     o.fruit = k % 4;
-    o.obstacles = k % 3;
+    o.arrows = k % 3;
+    o.crabs = k % 2;
+    o.blockers = k % 3;
+    o.chain = 20 * (k % 5);
     o.wool = k % 2;
     o.bones = k % 2;
     o.specialFruit = k % 2;
