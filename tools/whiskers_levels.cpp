@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/board/level_data.h"
+#include "tools/level_build.h"
 #include "tools/level_stats.h"
 #include "tools/level_tools.h"
 
@@ -38,6 +39,9 @@ int Usage() {
                "  whiskers-levels solve FILE [--id N] [--quiet] [--traps] [--no-prune]\n"
                "  whiskers-levels stats FILE [--plot FILE.png]\n"
                "  whiskers-levels pack -o OUT.json [--cpp OUT.cpp] INPUT.json|INPUT.txt...\n"
+               "  whiskers-levels build SOURCE.txt -o OUT.json [--cpp OUT.cpp] [--force] [--quiet]\n"
+               "  whiskers-levels tune --difficulty LO HI [--seed S] [--tries N] [--want K] [--slack X]\n"
+               "                       [--id N] GENERATOR-OPTIONS...\n"
                "  whiskers-levels generate -o OUT.json [--count N] [--seed S] [--time T] [--rows R]\n"
                "                           [--cols C] [--cats K] [--colours K] [--special K] [--chain P]\n"
                "                           [--fruit K] [--blockers K] [--arrows K] [--crabs K] [--wool K]\n"
@@ -62,32 +66,6 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-/// One record per line: small diffs when a designer changes one level.
-std::string FileText(const Data& d) {
-  std::string out = "{\"data\":[\n";
-  for (size_t i = 0; i < d.data.size(); ++i) {
-    out += LevelToJson(d.data[i], -1);
-    out += i + 1 < d.data.size() ? ",\n" : "\n";
-  }
-  out += "]}\n";
-  return out;
-}
-
-std::string CppText(const std::string& json) {
-  return "// The level file compiled into the game, used until (or when) the shipped file cannot be\n"
-         "// read. Written by `whiskers-levels pack --cpp`; the same levels as\n"
-         "// assets/DataLevelsGenerator/data_level.json. Do not edit by hand.\n"
-         "#include \"game/board/level_data.h\"\n\n"
-         "namespace whiskers {\n\n"
-         "std::string_view BuiltInLevelText() {\n"
-         "  static constexpr std::string_view kText = R\"levels(" +
-         json +
-         ")levels\";\n"
-         "  return kText;\n"
-         "}\n\n"
-         "}  // namespace whiskers\n";
 }
 
 bool LoadFile(const std::string& path, Data& out) {
@@ -289,17 +267,94 @@ int Pack(const std::vector<std::string>& args) {
   std::stable_sort(all.data.begin(), all.data.end(),
                    [](const LevelData& a, const LevelData& b) { return a.id < b.id; });
   const int faults = CheckData(out, all);
-  const std::string text = FileText(all);
+  const std::string text = LevelFileText(all);
   if (!WriteFile(out, text)) {
     std::cerr << out << ": cannot be written\n";
     return 2;
   }
-  if (!cpp.empty() && !WriteFile(cpp, CppText(text))) {
+  if (!cpp.empty() && !WriteFile(cpp, BuiltInLevelSource(text))) {
     std::cerr << cpp << ": cannot be written\n";
     return 2;
   }
   std::cout << out << ": " << all.data.size() << " levels, " << faults << " fault(s)\n";
   return faults ? 1 : 0;
+}
+
+int Build(const std::vector<std::string>& args) {
+  std::string source, out, cpp;
+  bool force = false, quiet = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--cpp" && i + 1 < args.size()) cpp = args[++i];
+    else if (args[i] == "--force") force = true;
+    else if (args[i] == "--quiet") quiet = true;
+    else if (source.empty()) source = args[i];
+    else return Usage();
+  }
+  if (source.empty() || out.empty()) return Usage();
+  std::string text;
+  if (!ReadFile(source, text)) {
+    std::cerr << source << ": cannot be read\n";
+    return 2;
+  }
+  const BuildReport rep = BuildLevels(text);
+  if (!quiet)
+    for (const BuiltLevel& b : rep.levels) {
+      const SimBoard board = SimBoard::FromLevel(b.level);
+      std::cout << "level " << b.level.id << " (" << b.level.RowSize << " x " << b.level.ColSize << ", "
+                << board.cats.size() << " cats, " << (b.generated ? "generated" : "sketch") << "): par " << b.level.par
+                << ", " << b.level.time << " s, " << b.solution.states << " states\n";
+    }
+  for (const std::string& f : rep.faults) std::cout << source << ": " << f << "\n";
+  if (!rep.faults.empty() && !force) {
+    std::cout << source << ": " << rep.faults.size() << " fault(s); nothing written (--force writes anyway)\n";
+    return 1;
+  }
+  const std::string json = LevelFileText(rep.data());
+  if (!WriteFile(out, json) || (!cpp.empty() && !WriteFile(cpp, BuiltInLevelSource(json)))) {
+    std::cerr << "cannot write " << out << (cpp.empty() ? "" : " or " + cpp) << "\n";
+    return 2;
+  }
+  std::cout << out << ": " << rep.levels.size() << " levels, " << rep.faults.size() << " fault(s)\n";
+  return rep.faults.empty() ? 0 : 1;
+}
+
+/// Seeds whose level lands in a difficulty range: the designer's way to a recipe.
+int Tune(const std::vector<std::string>& args) {
+  GenerateOptions o;
+  o.time = 0;
+  double lo = 0, hi = 100, slack = 2;
+  uint64_t seed = 1;
+  int tries = 200, want = 1, id = 1;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& a = args[i];
+    const std::string& value = args[i + 1];
+    if (a == "--difficulty" && i + 2 < args.size()) {
+      lo = std::atof(value.c_str());
+      hi = std::atof(args[i + 2].c_str());
+      ++i;
+    } else if (a == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
+    else if (a == "--tries") tries = std::atoi(value.c_str());
+    else if (a == "--want") want = std::atoi(value.c_str());
+    else if (a == "--slack") slack = std::atof(value.c_str());
+    else if (a == "--id") id = std::atoi(value.c_str());
+    else if (a.rfind("--", 0) != 0 || !SetGenerateOption(o, a.substr(2), std::atoi(value.c_str()))) return Usage();
+  }
+  o.id = id;
+  int found = 0;
+  for (int n = 0; n < tries && found < want; ++n, ++seed) {
+    LevelData l = GenerateLevel(o, seed);
+    const SolveResult res = SolveLevelRobust(l);
+    if (!res.solvable()) continue;
+    l.time = AutoTime(res, slack);
+    const LevelStats st = MeasureLevel(l);
+    if (st.difficulty < lo || st.difficulty > hi) continue;
+    ++found;
+    std::cout << "seed " << seed << " difficulty " << Fixed(st.difficulty, 1) << " par " << st.par << " cats "
+              << st.cats << " lose " << Fixed(100 * st.loseShare, 1) << " states " << st.states << " time " << l.time
+              << "\n";
+  }
+  return found ? 0 : 1;
 }
 
 int Generate(const std::vector<std::string>& args) {
@@ -325,7 +380,7 @@ int Generate(const std::vector<std::string>& args) {
     // Level n of the file is the level of seed + n - 1 alone, so one of them can be made again.
     d.data.push_back(GenerateLevel(o, seed + static_cast<uint64_t>(n) - 1));
   }
-  if (!WriteFile(out, FileText(d))) {
+  if (!WriteFile(out, LevelFileText(d))) {
     std::cerr << out << ": cannot be written\n";
     return 2;
   }
@@ -344,5 +399,7 @@ int main(int argc, char** argv) {
   if (cmd == "pack") return Pack(args);
   if (cmd == "stats") return Stats(args);
   if (cmd == "generate") return Generate(args);
+  if (cmd == "build") return Build(args);
+  if (cmd == "tune") return Tune(args);
   return Usage();
 }

@@ -497,13 +497,18 @@ std::vector<Child> Children(const SimBoard& b, SpecialFruitRule rule) {
 }  // namespace
 
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
-  SolveResult res;
   const SimBoard start = SimBoard::FromLevel(level);
-  // No board, or no cat that could ever leave: the level can only be lost on time.
+  // No board, or no cat whose leaving could win it: the level can only be lost on time.
   if (start.rows == 0 || start.cats.empty()) {
+    SolveResult res;
     res.verdict = SolveResult::Verdict::Unsolvable;
     return res;
   }
+  return SolveBoard(start, options);
+}
+
+SolveResult SolveBoard(const SimBoard& start, const SolveOptions& options) {
+  SolveResult res;
   SimBoard b = start;
   for (int t : options.firstTaps) {
     if (t < 0 || t >= b.TapCount() || !b.Tap(t, options.specialFruit).Changed()) {
@@ -539,15 +544,20 @@ SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
 }
 
 SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options) {
-  options.specialFruit = SpecialFruitRule::Timed;
-  SolveResult blocked = SolveLevel(level, options);
   const SimBoard b = SimBoard::FromLevel(level);
+  if (b.rows == 0 || b.cats.empty()) return SolveLevel(level, options);
+  return SolveBoardRobust(b, options);
+}
+
+SolveResult SolveBoardRobust(const SimBoard& b, SolveOptions options) {
+  options.specialFruit = SpecialFruitRule::Timed;
+  SolveResult blocked = SolveBoard(b, options);
   const bool hasSpecialFruit = std::any_of(b.cells.begin(), b.cells.end(), [](const SimCell& c) {
     return c.kind == TypeCell::FRUITSPECIAL;
   });
   if (!hasSpecialFruit || !blocked.solvable()) return blocked;
   options.specialFruit = SpecialFruitRule::EatAny;
-  SolveResult eaten = SolveLevel(level, options);
+  SolveResult eaten = SolveBoard(b, options);
   if (!eaten.solvable()) {
     eaten.taps.clear();
     eaten.states += blocked.states;
@@ -568,7 +578,7 @@ double ClockLeft(const LevelData& level, const SolveResult& solution, double rea
       clock -= MoveTiming::kBoneSeconds * out.bones;
       if (clock - std::floor(t) <= 0) return clock - t;
     }
-    t += out.seconds;
+    t += out.seconds + MoveTiming::kTurnSpreadFrames * MoveTiming::kFrame * out.turns;
   }
   return clock - t;
 }

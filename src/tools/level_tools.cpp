@@ -239,6 +239,7 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
   if (cat.gone) return out;
 
   auto enter = [&](int k, int d, bool grow, bool turn) {
+    out.turns += turn ? 1 : 0;
     cells[static_cast<size_t>(k)] = {TypeCell::WORM, 0};
     cat.body.push_back(k);
     cat.dir = d;
@@ -258,8 +259,9 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
     return false;
   };
   auto stopped = [&] {
-    const int frames = out.steps ? MoveTiming::kFramesPerCell * out.steps + MoveTiming::kBumpAfterStepsFrames
-                                 : MoveTiming::kBumpFrames;
+    const int frames = (out.steps ? MoveTiming::kFramesPerCell * out.steps + MoveTiming::kBumpAfterStepsFrames
+                                  : MoveTiming::kBumpFrames) +
+                       MoveTiming::kTurnFrames * out.turns;
     out.seconds = frames * MoveTiming::kFrame;
     return out;
   };
@@ -283,7 +285,8 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
         cat.gone = true;
         out.left = true;
         out.seconds = (MoveTiming::kFramesPerCell * out.steps +
-                       MoveTiming::kFramesPerPoint * (cat.points + MoveTiming::kLeavePoints)) *
+                       MoveTiming::kFramesPerPoint * (cat.points + MoveTiming::kLeavePoints) +
+                       (out.steps ? 0 : MoveTiming::kLeaveAtOnceFrames) + MoveTiming::kTurnFrames * out.turns) *
                       MoveTiming::kFrame;
         return out;
       }

@@ -59,14 +59,20 @@ enum class SpecialFruitRule {
 
 /// How long the game's moves take, in frames of 1/60 s. A body step waits 0.02 s, which at
 /// 60 frames a second is two frames, and a cell is six body points, so a cell takes 12 frames
-/// whether the cat slides, grows or turns. A cat that runs off moves its body length plus 25
-/// points past its head cell before it fades (and is counted out); a bump nudges the head out
-/// and back in 0.2 s each way. A crab walks a cell a second. Checked against the game by the
-/// timing test of the shipped levels.
+/// whether the cat slides or grows. A cat that runs off moves its body length plus 25 points
+/// past its head cell before it fades (and is counted out), three frames more when it runs off
+/// from where it stands; a bump nudges the head out and back in 0.2 s each way. A crab walks a
+/// cell a second. A special cat's corner is drawn with a rounded band whose points depend on the
+/// way it turns and on where its tail stands: a move with a corner takes typically three frames
+/// more, and from 9 frames less to 11 more in the shipped levels; the clock's proof allows the
+/// worst (kTurnSpreadFrames). Checked against the game by the replay of the shipped levels.
 struct MoveTiming {
   static constexpr int kFramesPerCell = 12;
   static constexpr int kFramesPerPoint = 2;
   static constexpr int kLeavePoints = 24;
+  static constexpr int kLeaveAtOnceFrames = 3;
+  static constexpr int kTurnFrames = 3;
+  static constexpr int kTurnSpreadFrames = 12;
   static constexpr int kBumpFrames = 24;
   static constexpr int kBumpAfterStepsFrames = 22;
   static constexpr double kCrabSecondsPerCell = 1.0;
@@ -108,6 +114,7 @@ struct TapOutcome {
   int steps = 0;  ///< cells entered
   bool left = false;
   int eaten = 0, wool = 0, bones = 0;
+  int turns = 0;        ///< corners a special cat took
   bool turned = false;  ///< a crab turned round
   /// Seconds the move takes in the game, from the tap until the cat is still or counted out.
   double seconds = 0;
@@ -182,6 +189,9 @@ struct SolveResult {
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options = {});
 /// Solvable with special fruit played both ways (the tap order returned is the Timed one).
 SolveResult SolveLevelRobust(const LevelData& level, SolveOptions options = {});
+/// The same from a board in the middle of play (a won board is solved by no taps).
+SolveResult SolveBoard(const SimBoard& board, const SolveOptions& options = {});
+SolveResult SolveBoardRobust(const SimBoard& board, SolveOptions options = {});
 
 /// Seconds of the clock a tap order leaves, played one tap after another as soon as the last
 /// move is still, with `reactionSeconds` before each tap; the clock counts whole seconds and a

@@ -145,6 +145,7 @@ class Reader {
         else if (key_ == "time") Level().time = Int(k);
         else if (key_ == "RowSize") Level().RowSize = Int(k);
         else if (key_ == "ColSize") Level().ColSize = Int(k);
+        else if (key_ == "par") Level().par = Int(k);
         else if (key_ == "arrayData") {
           if (k == Kind::Null) return true;
           if (k != Kind::Array) return Fail(Where() + "\"arrayData\" is not a list");
@@ -233,6 +234,7 @@ ordered_json LevelJson(const LevelData& level) {
     cells.push_back(std::move(cell));
   }
   j["arrayData"] = std::move(cells);
+  if (level.par > 0) j["par"] = level.par;
   return j;
 }
 

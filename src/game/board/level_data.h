@@ -31,6 +31,10 @@ struct LevelData {
   int ColSize = 0;
   /// Row by row from the top, each row left to right: cell (r, c) is element r * ColSize + c.
   std::vector<CellData> arrayData;
+  /// The fewest taps that win, as the level tools proved it; 0 when not known. Written after the
+  /// record's own fields and only when known, so editor records keep their exact form; the game
+  /// does not read it.
+  int par = 0;
   bool operator==(const LevelData&) const = default;
 };
 
