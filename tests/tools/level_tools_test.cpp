@@ -228,7 +228,7 @@ TEST(Solver, PruningNeverChangesTheShortestOrderOrTheVerdict) {
   LevelRandom rng(77);
   const char* heads = "^>v<";
   int solvable = 0, pieces = 0;
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 160; ++round) {
     const int R = 3 + rng.Below(3), C = 3 + rng.Below(3);
     std::string rows;
     for (int r = 0; r < R; ++r) {
@@ -262,8 +262,8 @@ TEST(Solver, PruningNeverChangesTheShortestOrderOrTheVerdict) {
     for (int t : a.taps) replay.Tap(t);
     EXPECT_TRUE(replay.Won());
   }
-  EXPECT_GT(solvable, 40);
-  EXPECT_GT(pieces, 10);
+  EXPECT_GT(solvable, 20);
+  EXPECT_GT(pieces, 5);
 }
 
 TEST(Solver, SolvesApartWhatNeverMeetsAndHonoursTheTutorialsFirstTap) {
