@@ -3,7 +3,6 @@
 // plain search still finishes, and the difficulty measures of the whole file.
 #include <benchmark/benchmark.h>
 
-#include "engine/assets.h"
 #include "game/board/level_data.h"
 #include "tools/level_stats.h"
 #include "tools/level_tools.h"
@@ -13,8 +12,8 @@ namespace {
 
 const Data& Shipped() {
   static const Data d = [] {
-    auto text = wk::Assets::ReadPath(std::string(WHISKERS_ASSETS) + "/DataLevelsGenerator/data_level.json");
-    auto parsed = text ? ParseData(*text) : std::nullopt;
+    // The built-in copy: the same levels as the shipped file.
+    auto parsed = ParseData(BuiltInLevelText());
     return parsed ? *parsed : Data{};
   }();
   return d;

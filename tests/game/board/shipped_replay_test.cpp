@@ -33,8 +33,7 @@
 #include "game/play/game_controller.h"
 #include "game/play/tutorial.h"
 #include "game/progress/pre_data.h"
-#include "sdk/ads_manager.h"
-#include "sdk/ads_utils.h"
+#include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
 #include "sdk/logcat_utils.h"
 #include "tools/level_build.h"
@@ -90,8 +89,7 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
     wk::Platform::Reset();
     wk::Input::Reset();
     wk::Input::Install();
-    AdsManager::ResetStandIn();
-    BaseService::AdsUtils::ResetStandIn();
+    Bootstrap::ResetRun();
     BaseService::LogcatUtils::Reset();
     sdk::AnalyticsClient::Clear();
     wk::Random::Seed(1000 + static_cast<uint32_t>(index));
@@ -175,8 +173,18 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
       EXPECT_EQ(board()->countWorm, before - 1) << what << " should have left";
     }
     times.push_back({what + detail, expected.seconds, frames * static_cast<double>(kDt), expected.turns});
-    // The wool popup pauses play; without one, play goes on by itself.
-    RunUntil([&] { return game()->curState != StateGame::PAUSE; }, 1);
+    // A cat on wool opens the wool box (the move goes on under it); the player says no thanks.
+    // Two balls on one way open two boxes, one after the other.
+    auto boxUp = [] {
+      wk::Node* b = wk::UiPaths::Find("PopupWool/btnNoThanks");
+      return b && b->activeInHierarchy();
+    };
+    for (int box = 0; box < 4 && RunUntil(boxUp, 0.1f); ++box) {
+      PressWhenReady("PopupWool/btnNoThanks");
+      RunUntil([&] { return !boxUp(); }, 3);
+      RunUntil(boxUp, 1);
+    }
+    ASSERT_TRUE(RunUntil([&] { return game()->curState != StateGame::PAUSE; }, 3)) << "play does not go on";
     ASSERT_EQ(RealKinds(), ModelKinds(model)) << "after tapping " << what;
   }
 
