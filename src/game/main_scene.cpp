@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/numbers.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/warmup.h"
@@ -133,6 +134,9 @@ void StartGame(const GameSetup& setup) {
     wk::Warmup::Finish();
   }
   wk::World::Get().LoadSceneImmediate(setup.playLevel ? "Main" : kStartScene);
+  // In a window, drawn once before the first frame: the first screen's pictures are uploaded
+  // and its texts laid out during the start-up, not in the first frame.
+  if (wk::Renderer* r = wk::Renderer::Get(); r && !r->headless()) r->DrawScene();
 }
 
 }  // namespace whiskers
