@@ -184,6 +184,10 @@ void Image32::FillCircle(Vec2 c, float r, const Fill& f, BlendMode m) {
 
 void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
   float rx = std::max(radii.x, 1e-3f), ry = std::max(radii.y, 1e-3f);
+  // The distance estimate below is at most -(1 - k0) * min radius inside (k0: the implicit
+  // value), so where k0 <= 1 - 0.5 / min radius a pixel is whole: a rectangle within that
+  // smaller ellipse needs no roots. A hair of margin keeps rounding on the safe side.
+  const float k = std::max(0.f, 1 - 0.5f / std::min(rx, ry) - 0.01f) * 0.7071f;
   Paint(c.x - rx, c.y - ry, c.x + rx, c.y + ry, f, m, [&](Vec2 p) {
     // First-order distance to the ellipse: implicit value over its gradient length.
     Vec2 q = p - c;
@@ -191,7 +195,7 @@ void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
     float k1 = std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) + (q.y / (ry * ry)) * (q.y / (ry * ry)));
     if (k1 < 1e-9f) return 1.f;
     return Coverage(k0 * (k0 - 1) / k1);
-  });
+  }, {c.x, c.y, 2 * k * rx, 2 * k * ry});
 }
 
 void Image32::FillRoundRect(float x, float y, float w, float h, float radius, const Fill& f, BlendMode m) {

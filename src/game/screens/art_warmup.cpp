@@ -92,14 +92,10 @@ void QueueArtWarmup() {
     art::CatFace(false);
   });
   // The calendar, the wool box and the booster offer (its icons are the level's claim icons).
-  Warmup::Add([] {
-    art::DailySlot(false);
-    art::DailySlot(true);
-  });
-  Warmup::Add([] {
-    art::DailySlotWide(false);
-    art::DailySlotWide(true);
-  });
+  for (bool today : {false, true}) {
+    Warmup::Add([today] { art::DailySlot(today); });
+    Warmup::Add([today] { art::DailySlotWide(today); });
+  }
   for (int size = 1; size <= 3; ++size) Warmup::Add([size] { art::CoinPile(size); });
   for (auto* paint : {art::ReceivedMark, art::FreeLives, art::WoolBallBig, art::YarnEnd, art::Sparkle})
     Warmup::Add([paint] { paint(); });
