@@ -23,8 +23,8 @@
 #include "engine/store.h"
 #include "engine/wall_clock.h"
 #include "game/driver/options.h"
-#include "game/driver/script_runner.h"
 #include "game/driver/recording.h"
+#include "game/driver/script_runner.h"
 #include "game/driver/session_tape.h"
 #include "game/driver/top_screen.h"
 #include "game/main_scene.h"
@@ -32,7 +32,9 @@
 #include "game/screens/sound_clips.h"
 #include "game/services/bootstrap.h"
 #include "sdk/analytics_client.h"
+#include "sdk/attribution_tracker.h"
 #include "sdk/crash_reporter.h"
+#include "sdk/remote_config_client.h"
 
 int main(int argc, char* argv[]) {
   using namespace whiskers;
@@ -96,19 +98,20 @@ int main(int argc, char* argv[]) {
   // Headless runs are silent: nobody listens, and clips are then never synthesised.
   wk::Audio::Init(app.headless);
   if (!wk::Audio::silent()) SoundClips::PrepareAsync();
-  sdk::AnalyticsClient::Open(wk::KeyValueStore::Get().folder());
-
   // Also sets the wall clock: headless it follows the simulated time.
   // Reports of a run that crashed keep that run's recording beside them, before this run's
   // recording takes its place.
   wk::KeyValueStore::Get().HasKey("CrashReportSeen");  // opens the default folder if none was given
   const std::string saveFolder = wk::KeyValueStore::Get().folder();
+  sdk::AnalyticsClient::Open(saveFolder);
+  sdk::AttributionTracker::Open(saveFolder);
   for (const std::string& report : sdk::CrashReporter::TakeNewReports(saveFolder))
     KeepLastRecordingBeside(saveFolder, report);
   sdk::CrashReporter::Install(saveFolder);
   tape.Begin(o, app.headless);
 
   // The services exist before the first scene and for the whole run.
+  if (!o.remoteConfig.empty()) sdk::RemoteConfigClient::DefaultInstance().SetAddress(o.remoteConfig);
   Bootstrap::GenerateServices();
 
   GameSetup setup;
@@ -144,6 +147,9 @@ int main(int argc, char* argv[]) {
   // The scene is torn down before the last flush: what components save as they go is in it.
   wk::World::Reset();
   wk::KeyValueStore::Get().Save();
+  // A normal quit loses no analytics event: the batches still in memory are written now.
+  sdk::AnalyticsClient::Flush();
+  sdk::AttributionTracker::Flush();
   wk::Audio::Shutdown();
   wk::App::Shutdown(/*processEnds=*/true);
   tape.Cleanup();

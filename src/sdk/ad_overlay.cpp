@@ -15,9 +15,16 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/warmup.h"
+#include "sdk/standin_art.h"
 
 namespace whiskers::sdk {
 namespace {
+
+using art::Cached;
+using art::Label;
+using art::Picture;
+using art::Rect;
+using art::RoundRect;
 
 using wk::Color;
 using wk::Fill;
@@ -30,48 +37,6 @@ constexpr int kBannerOrder = 950;
 
 const Color kInk = Color::RGB(0x2B2D42);
 const Color kMuted = Color::RGB(0x6C6F80);
-
-wk::Node* Rect(wk::Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-  wk::Node* n = parent->CreateChild(name);
-  n->localPosition = pos;
-  n->AddComponent<wk::UIRect>()->size = size;
-  return n;
-}
-
-wk::Image* Picture(wk::Node* parent, const std::string& name, Vec2 pos, Vec2 size, wk::TexturePtr tex,
-                   Color color = Color::White(), bool takesPresses = false) {
-  auto* img = Rect(parent, name, pos, size)->AddComponent<wk::Image>();
-  img->sprite = std::move(tex);
-  img->color = color;
-  img->raycastTarget = takesPresses;
-  return img;
-}
-
-wk::Text* Label(wk::Node* parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
-                float fontSize, Color color, bool bold = true) {
-  auto* t = Rect(parent, name, pos, size)->AddComponent<wk::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->bold = bold;
-  return t;
-}
-
-wk::TexturePtr RoundRect(int w, int h, float radius, const Fill& fill, bool shadow = false) {
-  const int pad = shadow ? 16 : 0;
-  Image32 im(w + 2 * pad, h + 2 * pad);
-  im.FillRoundRect(static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(w), static_cast<float>(h),
-                   radius, fill);
-  if (shadow) im.AddShadow({0, 6}, 10, Color{0, 0, 0, 0.45f});
-  return im.ToTexture();
-}
-
-wk::TexturePtr Cached(const std::string& key, const std::function<wk::TexturePtr()>& make) {
-  static std::map<std::string, wk::TexturePtr> cache;
-  auto& t = cache[key];
-  if (!t) t = make();
-  return t;
-}
 
 wk::TexturePtr CardTexture() {
   return Cached("card", [] { return RoundRect(470, 680, 36, Color::RGB(0xFBFBFD), true); });

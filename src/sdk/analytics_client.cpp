@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/store.h"
+#include "sdk/json_lines.h"
+
 
 namespace whiskers::sdk {
 namespace {
@@ -14,14 +15,13 @@ namespace {
 struct ClientState {
   std::vector<AnalyticsEventRecord> events;
   std::vector<std::pair<std::string, std::string>> userProperties;
-  std::string path;
-  std::unique_ptr<std::ofstream> file;
-  bool closed = false;  // Close was asked for: no lazy opening until the next Open
+  JsonLinesFile file{"analytics.jsonl"};
 };
 
+// Never destroyed: the last flush may come from anywhere at exit.
 ClientState& State() {
-  static ClientState s;
-  return s;
+  static auto* s = new ClientState();
+  return *s;
 }
 
 std::string ValueText(const AnalyticsValue& v) {
@@ -33,17 +33,10 @@ std::string ValueText(const AnalyticsValue& v) {
   return out.str();
 }
 
-// One line per record, flushed at once: the process may be killed right after a report.
-void Append(const nlohmann::ordered_json& line) {
-  auto& s = State();
-  if (!s.file && !s.closed) {
-    // Not opened by the start-up: follow the save folder once the store knows it.
-    std::string folder = wk::KeyValueStore::Get().folder();
-    if (!folder.empty()) AnalyticsClient::Open(folder);
-  }
-  if (!s.file || !*s.file) return;
-  *s.file << line.dump() << '\n';
-  s.file->flush();
+const char* TypeName(const AnalyticsValue& v) {
+  if (std::holds_alternative<std::string>(v)) return "string";
+  if (std::holds_alternative<std::int64_t>(v)) return "int";
+  return "double";
 }
 
 }  // namespace
@@ -60,36 +53,23 @@ bool AnalyticsEventRecord::HasParam(const std::string& key) const {
   return false;
 }
 
-void AnalyticsClient::Open(const std::string& folder) {
-  auto& s = State();
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  path += "analytics.jsonl";
-  auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);
-  if (!*file) {
-    s.file.reset();
-    s.path.clear();
-    return;
-  }
-  s.file = std::move(file);
-  s.path = path;
-  s.closed = false;
-}
-
-void AnalyticsClient::Close() {
-  auto& s = State();
-  s.file.reset();
-  s.path.clear();
-  s.closed = true;
-}
+void AnalyticsClient::Open(const std::string& folder) { State().file.Open(folder); }
+void AnalyticsClient::Close() { State().file.Close(); }
+void AnalyticsClient::Flush() { State().file.Flush(); }
+size_t AnalyticsClient::pending() { return State().file.pending(); }
 
 void AnalyticsClient::LogEvent(const std::string& name, AnalyticsParams params) {
   nlohmann::ordered_json line;
   line["event"] = name;
   nlohmann::ordered_json p = nlohmann::ordered_json::object();
-  for (auto& [k, v] : params) std::visit([&, &key = k](auto& x) { p[key] = x; }, v);
+  nlohmann::ordered_json types = nlohmann::ordered_json::object();
+  for (auto& [k, v] : params) {
+    std::visit([&, &key = k](auto& x) { p[key] = x; }, v);
+    types[k] = TypeName(v);
+  }
   line["params"] = std::move(p);
-  Append(line);
+  line["types"] = std::move(types);
+  State().file.Append(std::move(line));
   State().events.push_back({name, std::move(params)});
 }
 
@@ -97,7 +77,7 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
   nlohmann::ordered_json line;
   line["user_property"] = name;
   line["value"] = value;
-  Append(line);
+  State().file.Append(std::move(line));
   State().userProperties.emplace_back(name, value);
 }
 
@@ -112,6 +92,6 @@ void AnalyticsClient::Clear() {
   State().userProperties.clear();
 }
 
-std::string AnalyticsClient::filePath() { return State().path; }
+std::string AnalyticsClient::filePath() { return State().file.path(); }
 
 }  // namespace whiskers::sdk

@@ -1,8 +1,11 @@
 // Stand-in for the outside analytics client: events with named parameters and user
-// properties. Each one is appended as one JSON line to "analytics.jsonl" in the save folder
-// (once Open was called) and kept in memory so tests can read what was sent.
+// properties. Each becomes one JSON line of "analytics.jsonl" in the save folder ("time",
+// "session", "event", "params", and "types": "string", "int" or "double" per parameter), written
+// in batches on Flush (pause, quit) or when a batch is full, and is kept in memory so tests can
+// read what was sent.
 // Must not depend on the game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -38,8 +41,13 @@ class AnalyticsClient {
   /// Starts appending to <folder>/analytics.jsonl. Without it the first event opens the file in
   /// the key-value store's folder, once that is known; until then events stay in memory only.
   static void Open(const std::string& folder);
-  /// Stops writing to the file until the next Open (memory record kept).
+  /// Writes what is pending, then stops writing to the file until the next Open (memory record
+  /// kept).
   static void Close();
+  /// Writes every pending event (the app goes to the background or quits).
+  static void Flush();
+  /// Events not written yet.
+  static size_t pending();
   static void LogEvent(const std::string& name, AnalyticsParams params = {});
   static void SetUserProperty(const std::string& name, const std::string& value);
 

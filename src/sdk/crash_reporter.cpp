@@ -26,6 +26,7 @@ std::terminate_handler g_oldTerminate = nullptr;
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 struct sigaction g_old[sizeof kSignals / sizeof kSignals[0]];
 bool g_installed = false;
+std::atomic<bool> g_fatal{false};
 
 void Put(int fd, const char* text) {
   size_t n = std::strlen(text);
@@ -184,5 +185,8 @@ std::vector<std::string> CrashReporter::TakeNewReports(const std::string& folder
   if (!fresh.empty()) store.SetString("CrashReportSeen", fs::path(fresh.back()).filename().string());
   return fresh;
 }
+
+void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_fatal = fatal; }
+bool CrashReporter::reportsUncaughtExceptionsAsFatal() { return g_fatal; }
 
 }  // namespace whiskers::sdk

@@ -19,6 +19,10 @@ class CrashReporter {
   /// Writes a report now (tests; the handlers use the same path). Returns its path.
   static std::string WriteReport(const std::string& what);
   static void Uninstall();
+  /// The analytics platform, once ready, treats uncaught exceptions as fatal (they are reported as
+  /// crashes on the desktop either way; the flag records the platform's setting).
+  static void SetReportUncaughtExceptionsAsFatal(bool fatal);
+  static bool reportsUncaughtExceptionsAsFatal();
 };
 
 }  // namespace whiskers::sdk

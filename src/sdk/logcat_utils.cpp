@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "sdk/analytics_client.h"
+#include "sdk/attribution_tracker.h"
 
 namespace whiskers::BaseService {
 namespace {
@@ -91,10 +92,11 @@ void LogcatUtils::LogEventCLickItem(int /*startLevel*/, const std::string& item,
   }
 }
 
-void LogcatUtils::TrackPaidAdEventAdmob(long long valueMicros, const std::string& /*adUnit*/,
+void LogcatUtils::TrackPaidAdEventAdmob(const sdk::AdValue& adValue, const std::string& /*adUnit*/,
                                         const std::string& /*adNetworkName*/, const std::string& adFormat) {
+  // The two reports are guarded apart: a failure of one never stops the other.
   try {
-    AnalyticsParams p{{AnalyticsClient::kParamValue, static_cast<double>(valueMicros) / 1'000'000.0},
+    AnalyticsParams p{{AnalyticsClient::kParamValue, static_cast<double>(adValue.Value) / 1'000'000.0},
                       {AnalyticsClient::kParamCurrency, std::string("USD")},
                       {"ad_format", adFormat}};
     AnalyticsClient::LogEvent("ad_impression_admob", p);
@@ -104,6 +106,20 @@ void LogcatUtils::TrackPaidAdEventAdmob(long long valueMicros, const std::string
   } catch (const std::exception& e) {
     LogError(e.what());
   }
+  try {
+    sdk::AdRevenueRecord r;
+    r.source = "admob_sdk";
+    r.amount = static_cast<float>(adValue.Value) / 1'000'000.0f;
+    r.currency = adValue.CurrencyCode;
+    sdk::AttributionTracker::TrackAdRevenue(r);
+  } catch (const std::exception& e) {
+    LogError(e.what());
+  }
+}
+
+void LogcatUtils::TrackPaidAdEventAdmob(long long valueMicros, const std::string& adUnit,
+                                        const std::string& adNetworkName, const std::string& adFormat) {
+  TrackPaidAdEventAdmob(sdk::AdValue{valueMicros, "USD", 0}, adUnit, adNetworkName, adFormat);
 }
 
 void LogcatUtils::TrackPaidAdEventApplovinMax(const sdk::MediationAdInfo& impressionData) {
@@ -118,6 +134,25 @@ void LogcatUtils::TrackPaidAdEventApplovinMax(const sdk::MediationAdInfo& impres
   } catch (const std::exception& e) {
     LogError(e.what());
   }
+  try {
+    sdk::AdRevenueRecord r;
+    r.source = "applovin_max_sdk";
+    r.amount = impressionData.revenue;
+    r.currency = "USD";
+    r.network = impressionData.networkName;
+    r.unit = impressionData.adUnitIdentifier;
+    r.placement = impressionData.placement;
+    sdk::AttributionTracker::TrackAdRevenue(r);
+  } catch (const std::exception& e) {
+    LogError(e.what());
+  }
+}
+
+void LogcatUtils::TrackPaidAdEventApplovinMax(const std::string& adUnitId) {
+  // The mediation SDK's information about the unit's last ad: only what it reported is known here.
+  sdk::MediationAdInfo info;
+  info.adUnitIdentifier = adUnitId;
+  TrackPaidAdEventApplovinMax(info);
 }
 
 }  // namespace whiskers::BaseService

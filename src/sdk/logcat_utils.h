@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "sdk/ad_network_sdk.h"
 #include "sdk/mediation_sdk.h"
 
 namespace whiskers::BaseService {
@@ -35,13 +36,19 @@ class LogcatUtils {
   static void LogRePlayLevel(int startLevel, int count, const std::string& userid, bool success);
   /// "event_click_item": level (the last reported one), "item_click", "type".
   static void LogEventCLickItem(int startLevel, const std::string& item, const std::string& type);
-  /// "ad_impression_admob" then "ad_revenue_sdk" (with the level when one was reported).
+  /// A paid impression of the ad network: "ad_impression_admob" then "ad_revenue_sdk" (with the
+  /// level when one was reported) to analytics, value = micros / 1e6 in USD; then an ad-revenue
+  /// record "admob_sdk" to the attribution tracker in the network's currency. `adUnit` and
+  /// `adNetworkName` are not used.
+  static void TrackPaidAdEventAdmob(const sdk::AdValue& adValue, const std::string& adUnit,
+                                    const std::string& adNetworkName, const std::string& adFormat);
   static void TrackPaidAdEventAdmob(long long valueMicros, const std::string& adUnit,
                                     const std::string& adNetworkName, const std::string& adFormat);
-
-  /// "ad_impression_mediation" then "ad_revenue_sdk" (with the level when one was reported): the
-  /// ad's format, its revenue in USD.
+  /// A paid impression of the mediation SDK: "ad_impression_mediation" then "ad_revenue_sdk",
+  /// then a record "applovin_max_sdk" with the network, unit and placement.
   static void TrackPaidAdEventApplovinMax(const sdk::MediationAdInfo& impressionData);
+  /// The same for a unit, from what the mediation SDK knows of it (no caller).
+  static void TrackPaidAdEventApplovinMax(const std::string& adUnitId);
 
   static void SetCurrentOpenLevel(int level, const std::string& mode, bool success);
   /// The level last reported in this run; nullopt before any report.

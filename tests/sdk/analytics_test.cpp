@@ -22,6 +22,7 @@ class AnalyticsTest : public SdkFixture {
   const sdk::AnalyticsEventRecord& Last() { return AnalyticsClient::events().back(); }
 
   std::vector<nlohmann::json> FileLines() {
+    AnalyticsClient::Flush();
     std::ifstream in(folder + "/analytics.jsonl");
     std::vector<nlohmann::json> out;
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));

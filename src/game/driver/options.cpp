@@ -17,6 +17,7 @@ const char* UsageText() {
          "  --dt S                headless time step in seconds (default 0.016667)\n"
          "  --data-dir DIR        save folder (default: the platform's preferences folder)\n"
          "  --levels FILE         play this level file instead of the shipped one\n"
+         "  --remote-config URL   fetch the remote configuration from URL (http://... or file://...)\n"
          "  --screenshot FILE     write a PNG of the screen at --at seconds, then quit\n"
          "  --at S                time of the screenshot (default 0)\n"
          "  --script FILE         run a script of timed lines (see README), then quit\n"
@@ -83,6 +84,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
     else if (a == "--levels") { if (!value(o.levelsFile)) return r; }
+    else if (a == "--remote-config") { if (!value(o.remoteConfig)) return r; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
     else if (a == "--at") {
       if (!number(d)) return r;

@@ -13,6 +13,7 @@ struct GameOptions {
   float dt = 1.0f / 60.0f;  ///< headless fixed step, seconds
   std::string dataDir;      ///< save folder; empty = the platform's
   std::string levelsFile;   ///< level file used instead of the shipped one
+  std::string remoteConfig; ///< address of the remote configuration (http:// or file://)
   std::string screenshot;   ///< PNG written at `screenshotAt`, then the game quits
   float screenshotAt = 0;
   std::string script;       ///< scripted driver file

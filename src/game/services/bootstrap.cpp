@@ -5,14 +5,20 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "game/services/ads_keys_manager.h"
+#include "game/services/admob_privacy.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_manager.h"
+#include "game/services/firebase_manager.h"
 #include "game/services/google_mobile_ads_manager.h"
 #include "game/services/remote_config_control.h"
 #include "sdk/ad_network_sdk.h"
 #include "sdk/ad_overlay.h"
 #include "sdk/ad_simulator.h"
+#include "sdk/analytics_platform.h"
+#include "sdk/attribution_tracker.h"
+#include "sdk/consent.h"
 #include "sdk/mediation_sdk.h"
+#include "sdk/remote_config_client.h"
 
 namespace whiskers {
 namespace {
@@ -49,7 +55,18 @@ wk::Node* Bootstrap::GenerateServices() {
   // A late duplicate of a single-instance component destroys its whole object: the services
   // object must not carry one whose instance already lives elsewhere.
   if (!AdsKeysManager::isInstanceAlive()) services->AddComponent<AdsKeysManager>();
-  services->AddComponent<RemoteConfigControl>();
+
+  auto* remote = services->AddComponent<RemoteConfigControl>();
+  (void)remote;
+  const wk::Json& r = Section(values, "RemoteConfig");
+  std::string address;
+  double timeout = 5;
+  wk::ReadField(r, "address", address);
+  wk::ReadField(r, "timeoutSeconds", timeout);
+  sdk::RemoteConfigClient& client = sdk::RemoteConfigClient::DefaultInstance();
+  if (client.address().empty()) client.SetAddress(address);
+  if (timeout > 0 && timeout <= 120) client.SetTimeout(timeout);
+
   services->AddComponent<AnalyticsManager>();
 
   auto* ads = services->AddComponent<AdsManager>();
@@ -67,12 +84,26 @@ wk::Node* Bootstrap::GenerateServices() {
   wk::ReadField(g, "AutoInitializeWhenStart", net->AutoInitializeWhenStart);
   wk::ReadField(g, "affectedToAOA", net->affectedToAOA);
 
+  if (!AdmobPrivacy::isInstanceAlive()) {
+    auto* privacy = services->AddComponent<AdmobPrivacy>();
+    wk::ReadField(Section(values, "AdmobPrivacy"), "listId", privacy->listId);
+  }
+
+  auto* firebase = services->AddComponent<FirebaseManager>();
+  const wk::Json& f = Section(values, "FirebaseManager");
+  wk::ReadField(f, "callRate", firebase->callRate);
+  wk::ReadField(f, "maxTime", firebase->maxTime);
+  if (!(firebase->callRate > 0)) firebase->callRate = 1;
+  if (!(firebase->maxTime >= 0) || firebase->maxTime > 100000) firebase->maxTime = 60;
+
+  services->AddComponent<AdjustPlatform>();
+  auto* tracker = services->AddComponent<sdk::AttributionTrackerComponent>();
+  const wk::Json& t = Section(values, "AttributionTracker");
+  wk::ReadField(t, "appToken", tracker->appToken);
+  wk::ReadField(t, "environment", tracker->environment);
+
   services->DontDestroyOnLoad();
   services->SetActive(true);
-
-  // Consent gathering is what starts both ad SDKs; until it exists, the start-up does.
-  net->InitializeEngineAds();
-  ads->InitializeEngineAds();
   return services;
 }
 
@@ -92,6 +123,9 @@ void Bootstrap::ResetRun() {
   AdsManager::rewardAdsPosition.clear();
   GoogleMobileAdsManager::actionFullAds = nullptr;
   AppOpenAdManager::Reset();
+  sdk::ConsentInformation::Reset();
+  sdk::AnalyticsPlatform::Reset();
+  sdk::RemoteConfigClient::ResetDefaultInstance();
 }
 
 }  // namespace whiskers

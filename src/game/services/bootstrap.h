@@ -1,6 +1,9 @@
 // The services object: made once before the first scene and kept for the whole run, whichever
 // scene is on screen. It carries every service component the rest of the game expects to exist
-// once (ads, ad ids, ad network side, remote configuration, analytics). Free of SDL.
+// once: ad ids, remote configuration, analytics, ads, the ad network side, consent, the analytics
+// platform's start-up check, the attribution tracker. When they start (the first frame), consent
+// gathering starts both ad SDKs (when ads may be requested) while the platform check leads to the
+// remote configuration. Free of SDL.
 #pragma once
 
 namespace wk {

@@ -93,7 +93,7 @@ void GoogleMobileAdsManager::RequestAndLoadInterstitialAd() {
     m->_interstitialAd = ad;
     ad->OnAdPaid.Add([](sdk::AdValue v) {
       wk::DeviceLog::Info("Interstitial ad paid " + Paid(v) + ".");
-      BaseService::LogcatUtils::TrackPaidAdEventAdmob(v.Value, "", "", "inter");
+      BaseService::LogcatUtils::TrackPaidAdEventAdmob(v, "", "", "inter");
     });
     ad->OnAdImpressionRecorded.Add([] {});
     ad->OnAdClicked.Add([] { wk::DeviceLog::Info("Interstitial ad was clicked."); });
@@ -199,7 +199,7 @@ void GoogleMobileAdsManager::LoadBannerCollapsible(bool showAfterLoadSuccess) {
   bannerView = Net().CreateBannerView(id, Net().AnchoredAdaptiveFullWidth(), sdk::AdPosition::Bottom, false);
   bannerView->LoadAd(request);
   bannerView->OnAdPaid.Add([](sdk::AdValue v) {
-    BaseService::LogcatUtils::TrackPaidAdEventAdmob(v.Value, "", "", "collapsible");
+    BaseService::LogcatUtils::TrackPaidAdEventAdmob(v, "", "", "collapsible");
   });
   bannerView->OnBannerAdLoadFailed.Add([showAfterLoadSuccess](sdk::LoadAdError error) {
     wk::DeviceLog::Info("GoogleMobileAdsManager LoadBannerCollapsible Fail: " + error.ToString());
@@ -317,7 +317,7 @@ void AppOpenAdManager::LoadAd() {
                       appOpenAd = ad;
                       ad->OnAdPaid.Add([](sdk::AdValue v) {
                         wk::DeviceLog::Info("Qorin AOA App open ad paid " + Paid(v) + ".");
-                        BaseService::LogcatUtils::TrackPaidAdEventAdmob(v.Value, "", "", "app_open");
+                        BaseService::LogcatUtils::TrackPaidAdEventAdmob(v, "", "", "app_open");
                       });
                       ad->OnAdImpressionRecorded.Add(
                           [] { wk::DeviceLog::Info("Qorin AOA App open ad recorded an impression."); });

@@ -1,12 +1,16 @@
 // The settings the game can change without a new release: ad switches, the spacing of full-screen
-// ads, the ad network's unit ids and a whole level file. Each has a compiled default; readers take
-// the value current when they read it. Free of SDL.
+// ads, the ad network's unit ids and a whole level file. Each has a compiled default, is replaced
+// by the value kept in the key-value store (the last successful fetch), then by the fetched one.
+// Readers take the value current when they read it. After every fetch attempt the ad network ids
+// go to AdsKeysManager and the ad network SDK starts again. Free of SDL.
 #pragma once
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/object.h"
+#include "sdk/remote_config_client.h"
 
 namespace whiskers {
 
@@ -63,6 +67,20 @@ class RemoteConfigControl : public wk::Component {
 
   RemoteConfigControl() = default;
   void Awake() override { I = this; }
+
+  /// The analytics platform is ready: stored values, defaults to the client, a fetch.
+  void InitializeFirebase();
+  void FetchDataAsync();
+  void FetchComplete(sdk::TaskEnd fetchTask);
+  /// The fetched values into the settings (a non-number for an int setting, or a level file over
+  /// the cap, keeps the old value with a log line), then SaveData.
+  void RefrectProperties();
+  void SaveData();
+  void LoadData();
+
+ private:
+  std::vector<PlatformRemoteConfigKey*> Ints();
+  std::vector<PlatformRemoteStringConfigKey*> Strings();
 };
 
 }  // namespace whiskers

@@ -99,7 +99,7 @@ class PopupGame : public PlayFixture {
   void StartAds(float rewardedSeconds = 1) {
     AdsRig::Instant(rewardedSeconds);
     AdsRig::Start();
-    Run(0.2f);
+    Run(1.0f);
   }
 
   wk::Node* canvas = nullptr;

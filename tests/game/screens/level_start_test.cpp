@@ -222,7 +222,7 @@ TEST_F(SkipTest, WhileTheLastCatLeavesTheLevelIsNotWonAndTheIndexMovesOnOnce) {
     if (ad) {
       AdsRig::Instant();
       AdsRig::Start();
-      Run(0.6f);
+      Run(1.0f);
     }
     AdsManager::countAdsInter = 5;  // past the first break of the run, which never shows an ad
     const int coins = PreData::CurCoin();

@@ -82,7 +82,7 @@ class ScreensFixture : public SaveFixture {
   void StartAds(float rewardedSeconds = 1) {
     AdsRig::Instant(rewardedSeconds);
     AdsRig::Start();
-    Run(0.6f);
+    Run(1.0f);
   }
 
   bool Press(const std::string& path) {

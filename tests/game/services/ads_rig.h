@@ -1,5 +1,5 @@
-// The ad services on simulated SDKs that answer at once: every format fills, every SDK starts and
-// every load ends in the next frame. A rewarded ad earns its reward after one second and an
+// The ad services on simulated SDKs that answer at once: every format fills, consent is given at
+// once (no form outside the European area), every SDK starts and every load ends in a frame or two. A rewarded ad earns its reward after one second and an
 // interstitial can be closed at once, unless a test asks for the real lengths.
 #pragma once
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include "game/services/google_mobile_ads_manager.h"
 #include "sdk/ad_overlay.h"
 #include "sdk/ad_simulator.h"
+#include "sdk/analytics_platform.h"
+#include "sdk/consent.h"
 
 namespace whiskers::testing {
 
@@ -32,6 +34,9 @@ struct AdsRig {
       f.failLoad = f.failDisplay = f.raise = 0;
     }
     sdk::AdSimulator::Use(s);
+    // Consent and the analytics platform answer in the next frame too.
+    sdk::ConsentInformation::Settings().updateDelay = 0;
+    sdk::AnalyticsPlatform::Settings().checkDelay = 0;
     return sdk::AdSimulator::Settings();
   }
   static sdk::AdFormatSettings& Format(sdk::AdFormat f) { return sdk::AdSimulator::Settings()[f]; }
