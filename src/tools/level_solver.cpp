@@ -467,7 +467,7 @@ PieceResult SolvePiece(const SimBoard& start, const std::vector<int>& piece, con
 }
 
 void Tally(const SimBoard& start, SolveResult& res, SpecialFruitRule rule) {
-  SimBoard b = start;
+  TimedBoard b(start);
   res.bones = 0;
   res.walkSeconds = 0;
   for (int t : res.taps) {
@@ -568,7 +568,7 @@ SolveResult SolveBoardRobust(const SimBoard& b, SolveOptions options) {
 }
 
 double ClockLeft(const LevelData& level, const SolveResult& solution, double reactionSeconds) {
-  SimBoard b = SimBoard::FromLevel(level);
+  TimedBoard b(SimBoard::FromLevel(level));
   double t = 0, clock = level.time;
   for (int tap : solution.taps) {
     t += reactionSeconds;
@@ -578,7 +578,7 @@ double ClockLeft(const LevelData& level, const SolveResult& solution, double rea
       clock -= MoveTiming::kBoneSeconds * out.bones;
       if (clock - std::floor(t) <= 0) return clock - t;
     }
-    t += out.seconds + MoveTiming::kTurnSpreadFrames * MoveTiming::kFrame * out.turns;
+    t += out.seconds;
   }
   return clock - t;
 }

@@ -251,6 +251,7 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
       cat.body.erase(cat.body.begin());
     }
     out.entered.push_back(k);
+    out.grew.push_back(grow ? 1 : 0);
     ++out.steps;
   };
   auto ownFruit = [&](const SimCell& c) {
@@ -259,9 +260,8 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
     return false;
   };
   auto stopped = [&] {
-    const int frames = (out.steps ? MoveTiming::kFramesPerCell * out.steps + MoveTiming::kBumpAfterStepsFrames
-                                  : MoveTiming::kBumpFrames) +
-                       MoveTiming::kTurnFrames * out.turns;
+    const int frames = out.steps ? MoveTiming::kFramesPerCell * out.steps + MoveTiming::kBumpAfterStepsFrames
+                                 : MoveTiming::kBumpFrames;
     out.seconds = frames * MoveTiming::kFrame;
     return out;
   };
@@ -285,8 +285,7 @@ TapOutcome SimBoard::Tap(int index, SpecialFruitRule rule) {
         cat.gone = true;
         out.left = true;
         out.seconds = (MoveTiming::kFramesPerCell * out.steps +
-                       MoveTiming::kFramesPerPoint * (cat.points + MoveTiming::kLeavePoints) +
-                       (out.steps ? 0 : MoveTiming::kLeaveAtOnceFrames) + MoveTiming::kTurnFrames * out.turns) *
+                       MoveTiming::kFramesPerPoint * (cat.points + MoveTiming::kLeavePoints)) *
                       MoveTiming::kFrame;
         return out;
       }

@@ -29,6 +29,7 @@
 
 #include "game/board/base_cell.h"
 #include "game/board/level_data.h"
+#include "game/cat/body_geometry.h"
 
 namespace whiskers {
 
@@ -57,27 +58,21 @@ enum class SpecialFruitRule {
   EatAny,
 };
 
-/// How long the game's moves take, in frames of 1/60 s. A body step waits 0.02 s, which at
-/// 60 frames a second is two frames, and a cell is six body points, so a cell takes 12 frames
-/// whether the cat slides or grows. A cat that runs off moves its body length plus 25 points
-/// past its head cell before it fades (and is counted out), three frames more when it runs off
-/// from where it stands; a bump nudges the head out and back in 0.2 s each way. A crab walks a
-/// cell a second. A special cat's corner is drawn with a rounded band whose points depend on the
-/// way it turns and on where its tail stands: a move with a corner takes typically three frames
-/// more, and from 9 frames less to 11 more in the shipped levels; the clock's proof allows the
-/// worst (kTurnSpreadFrames). Checked against the game by the replay of the shipped levels.
+/// How long the game's moves take, in frames of 1/60 s, by rule of thumb: a body step waits
+/// 0.02 s, two frames at 60 frames a second, and a cell is about six body points, so a cell takes
+/// about 12 frames; a cat that runs off moves its body length plus 25 points past its head cell
+/// before it fades (and is counted out); a bump nudges the head out and back in 0.2 s each way; a
+/// crab walks a cell a second. SimBoard::Tap's seconds follow this (the search only uses them to
+/// prefer quicker orders); TimedBoard counts the points exactly, as the game does, for the clock.
 struct MoveTiming {
   static constexpr int kFramesPerCell = 12;
   static constexpr int kFramesPerPoint = 2;
   static constexpr int kLeavePoints = 24;
-  static constexpr int kLeaveAtOnceFrames = 3;
-  static constexpr int kTurnFrames = 3;
-  static constexpr int kTurnSpreadFrames = 12;
   static constexpr int kBumpFrames = 24;
   static constexpr int kBumpAfterStepsFrames = 22;
   static constexpr double kCrabSecondsPerCell = 1.0;
   static constexpr double kFrame = 1.0 / 60;
-  /// Body points of a new cat; the first fruit adds 5, each later one 6 (one less on a turn).
+  /// Body points of a new cat; the first fruit adds about 5, each later one about 6.
   static constexpr int kStartPoints = 2;
   /// Seconds a bone takes off the clock.
   static constexpr int kBoneSeconds = 10;
@@ -116,10 +111,12 @@ struct TapOutcome {
   int eaten = 0, wool = 0, bones = 0;
   int turns = 0;        ///< corners a special cat took
   bool turned = false;  ///< a crab turned round
-  /// Seconds the move takes in the game, from the tap until the cat is still or counted out.
+  /// Seconds the move takes in the game, from the tap until the cat is still or counted out (by
+  /// rule of thumb from SimBoard, exactly from TimedBoard).
   double seconds = 0;
-  /// The cells entered, in order (a crab's too).
+  /// The cells entered, in order (a crab's too), and for a cat whether it grew into each.
   std::vector<int> entered;
+  std::vector<uint8_t> grew;
   bool Changed() const { return steps > 0 || left || turned; }
 };
 
@@ -151,6 +148,42 @@ class SimBoard {
   int CatsLeft() const;
   /// Identifies the state for the search: cells, each cat's body and heading, crabs' facing.
   std::string Key() const;
+};
+
+/// The model's board with its moves timed as the game draws them: every cat also carries the
+/// game's body in path points (the road of cell centres, the rounded path through it, the visible
+/// window and where the tail stands), and each step is counted point by point as the game's body
+/// routines count it, corners and all. Slower than SimBoard::Tap, whose seconds use the rule of
+/// thumb of MoveTiming; the solver times its solutions with this.
+class TimedBoard {
+ public:
+  explicit TimedBoard(const SimBoard& board);
+  /// As SimBoard::Tap, with `seconds` from the tap until the cat is still or counted out.
+  TapOutcome Tap(int index, SpecialFruitRule rule = SpecialFruitRule::Timed);
+  bool Shrink();
+  void Magic(int colour) { board_.Magic(colour); }
+  const SimBoard& board() const { return board_; }
+
+ private:
+  struct Body {
+    std::vector<wk::Vec2> road;
+    Direction start = Direction::top;
+    std::vector<tile> path;
+    PointIndex index;
+    int headIndex = 1, catLength = 2;
+    wk::Vec2 tail;
+    /// A new cat on `cell`: a two-point body facing `heading`.
+    void Lay(wk::Vec2 cell, Direction heading);
+    void Regenerate();
+    void Show();
+    bool TailOnCentre() const;
+    /// Frames of a step into an empty cell, wool or a bone, and into its own fruit.
+    int Slide();
+    int Grow();
+  };
+  wk::Vec2 Centre(int cell) const;
+  SimBoard board_;
+  std::vector<Body> bodies_;
 };
 
 // ---------------------------------------------------------------- solver

@@ -119,23 +119,34 @@ TEST(MoveModel, SpecialFruitTimedOrEaten) {
 }
 
 TEST(MoveModel, MovesTakeAsLongAsInTheGame) {
-  // Frames from the tap until the cat is counted out or still, as the game takes them (the
-  // special cat gets the three frames a corner typically costs; the replay of the shipped
-  // levels checks the model against the game itself).
+  // Frames from the tap until the cat is counted out or still, as measured in the game (the
+  // replay of the shipped levels checks every move of theirs too). Corners and growth make the
+  // rule of thumb miss by a few frames; the timed board counts them point by point.
   struct Case {
     const char* board;
     int frames;
   } cases[] = {
-      {"W1> .", 64},           {"W1> . . . . . . .", 136}, {"W1> F1 . .", 98},
-      {"W1> F1 F1 F1 F1 .", 158}, {"W1> . . . W2^", 58},     {"W1> W2^", 24},
-      {"W1> B . .", 88},       {". . . .\nS1> . A^ .\n. F1 . .\n. F1 . .", 108 + 3},
-      {"W1^ .", 55},
+      {"W1> .", 64},
+      {"W1> . . . . . . .", 136},
+      {"W1> F1 . .", 98},
+      {"W1> F1 F1 F1 F1 .", 158},
+      {"W1> . . . W2^", 58},
+      {"W1> F1 F1 . W2^ .", 58},
+      {"W1> W2^", 24},
+      {"W1> B . .", 88},
+      {". . .\n. . .\n. W1v .", 54},
+      {". . . .\nS1> . A^ .\n. F1 . .\n. F1 . .", 108},
+      {". S1v .\nF1 . .\n. A^ .\n. . .", 86},
+      {". S1v . .\n. . F1 .\n. A^ . .\n. . . .", 102},
+      {". S1v . .\n. . O .\n. A^ . .\n. . . .", 92},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.board);
-    TapOutcome out;
-    AfterTap(k.board, &out);
-    EXPECT_NEAR(out.seconds * 60, k.frames, 1e-6);
+    TimedBoard timed(SimBoard::FromLevel(Sketch(k.board)));
+    EXPECT_NEAR(timed.Tap(0).seconds * 60, k.frames, 1e-6);
+    TapOutcome rough;
+    AfterTap(k.board, &rough);
+    EXPECT_NEAR(rough.seconds * 60, k.frames, 8) << "the rule of thumb";
   }
   TapOutcome crab;
   AfterTap("C . . A^", &crab, 0);

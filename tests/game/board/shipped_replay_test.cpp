@@ -140,7 +140,8 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
   }
 
   /// Plays one tap of the plan and checks it against the model.
-  void PlayTap(SimBoard& model, int tap, std::vector<MoveTime>& times) {
+  void PlayTap(TimedBoard& timed, int tap, std::vector<MoveTime>& times) {
+    const SimBoard& model = timed.board();
     const std::string what = CatLabel(model, tap);
     int r = 0, c = 0;
     if (model.IsCrabTap(tap)) {
@@ -160,7 +161,7 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
     }
     const int before = board()->countWorm;
     TapCell(r, c);
-    const TapOutcome expected = model.Tap(tap);
+    const TapOutcome expected = timed.Tap(tap);
     const std::string detail = " (" + std::to_string(expected.steps) + " cells, " + std::to_string(expected.eaten) +
                                " eaten, " + std::to_string(expected.turns) + " corners" +
                                (expected.left ? ", leaves)" : ")");
@@ -193,7 +194,7 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
     StartFresh(index);
     ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING || BoosterManager::instance()->isClaiming(); }, 10))
         << "the level never started";
-    SimBoard model = SimBoard::FromLevel(level);
+    TimedBoard model(SimBoard::FromLevel(level));
     std::vector<int> first;
 
     // The booster claim of this level, and the pointer at the claimed booster.
@@ -219,9 +220,9 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
     }
     SolveOptions o;
     o.firstTaps = first;
-    SolveResult plan = SolveBoardRobust(model, o);
+    SolveResult plan = SolveBoardRobust(model.board(), o);
     ASSERT_TRUE(plan.solvable()) << SketchOf(level);
-    ASSERT_EQ(RealKinds(), ModelKinds(model));
+    ASSERT_EQ(RealKinds(), ModelKinds(model.board()));
 
     for (size_t i = 0; i < plan.taps.size(); ++i) {
       PlayTap(model, plan.taps[i], times);
@@ -231,8 +232,8 @@ class ShippedReplay : public SaveFixture, public ::testing::WithParamInterface<i
         PressWhenReady("BoosterManager/arrBoosters/1");
         ASSERT_TRUE(RunUntil([&] { return Still(); }, 5));
         model.Shrink();
-        ASSERT_EQ(RealKinds(), ModelKinds(model)) << "after the shrink";
-        SolveResult rest = SolveBoardRobust(model);
+        ASSERT_EQ(RealKinds(), ModelKinds(model.board())) << "after the shrink";
+        SolveResult rest = SolveBoardRobust(model.board());
         ASSERT_TRUE(rest.solvable()) << "after the shrink";
         plan.taps.resize(1);
         plan.taps.insert(plan.taps.end(), rest.taps.begin(), rest.taps.end());
@@ -253,12 +254,9 @@ TEST_P(ShippedReplay, TheSolversTapsWinEveryLevelInTheRealGame) {
     const size_t from = times.size();
     Replay(level, times);
     if (HasFatalFailure()) return;
-    // Each move takes as long in the game as the model says: to two frames, or within the spread
-    // the model allows a special cat's corner.
-    for (size_t k = from; k < times.size(); ++k) {
-      const double spread = times[k].turns * MoveTiming::kTurnSpreadFrames * MoveTiming::kFrame;
-      EXPECT_NEAR(times[k].real, times[k].model, 2.5 * kDt + spread) << times[k].what << " (move " << k - from + 1 << ")";
-    }
+    // Each move takes as long in the game as the timed model says, to the frame.
+    for (size_t k = from; k < times.size(); ++k)
+      EXPECT_NEAR(times[k].real, times[k].model, 1.5 * kDt) << times[k].what << " (move " << k - from + 1 << ")";
   }
 }
 
