@@ -20,7 +20,11 @@ ConfigFile::~ConfigFile() {
 Json ConfigFile::Load() {
   auto text = Assets::ReadText(path_);
   if (!text) return Json(Json::value_t::discarded);
-  Json j = ParseJson(*text);
+  return Parse(*text);
+}
+
+Json ConfigFile::Parse(std::string_view text) {
+  Json j = ParseJson(text);
   if (!j.is_object())
     DeviceLog::Error(Assets::Resolve(path_) + " is not a JSON object (" +
                      (j.is_discarded() ? std::string("it does not parse") : std::string("it holds ") + j.type_name()) +

@@ -27,10 +27,12 @@ class ConfigFile {
   /// or not a JSON object, and `out` is then untouched.
   template <JsonRecord Rec>
   bool Read(Rec& out) {
-    Json j = Load();
-    if (!j.is_object()) return false;
-    FromJson(j, out);
-    return true;
+    return Apply(Load(), out);
+  }
+  /// The same from text already in hand (the file's content); nothing is read from disk.
+  template <JsonRecord Rec>
+  bool ReadText(std::string_view text, Rec& out) {
+    return Apply(Parse(text), out);
   }
 
   /// A field read from the file must lie in [lo, hi]; otherwise it goes back to `def`.
@@ -45,7 +47,14 @@ class ConfigFile {
   const std::string& path() const { return path_; }
 
  private:
+  template <JsonRecord Rec>
+  static bool Apply(const Json& j, Rec& out) {
+    if (!j.is_object()) return false;
+    FromJson(j, out);
+    return true;
+  }
   Json Load();
+  Json Parse(std::string_view text);
   static std::string Text(double v);
   static std::string Text(long long v);
   static std::string Text(int v) { return Text(static_cast<long long>(v)); }

@@ -150,7 +150,7 @@ struct KeyValueStore::Db {
       readOnly = sqlite3_db_readonly(db, "main") == 1;
     }
     // A damaged index passes every read and fails every write: find it before trusting the file.
-    if ((rc = QuickCheck()) != SQLITE_OK || !checkFault.empty()) return rc;
+    if ((rc = IntegrityCheck()) != SQLITE_OK || !checkFault.empty()) return rc;
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM prefs", -1, &select, nullptr);
@@ -174,9 +174,12 @@ struct KeyValueStore::Db {
     return SQLITE_OK;
   }
 
-  int QuickCheck() {
+  // The full check, not quick_check: an index whose entries no longer match the table passes the
+  // quick one, and an update through it then adds a second row for the key, whose older value a
+  // restart reads. The save is small; reading it whole costs what the quick check costs.
+  int IntegrityCheck() {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));

@@ -25,7 +25,7 @@ class KeyValueStore {
   static KeyValueStore& Get();
 
   /// Opens (creating) `folder`/prefs.db; closes a store open elsewhere first. The file's integrity
-  /// is checked first (PRAGMA quick_check). A file that fails the check, or is not a database
+  /// is checked first (PRAGMA integrity_check). A file that fails the check, or is not a database
   /// of ours, is moved aside to "prefs.db.corrupt-<n>", every value that can still be read from
   /// it goes into a fresh store, and one error line says so. A file we may not write is read
   /// (writes then fail, see writesFailing). A zero-byte file, and rows of a type we do not know,

@@ -353,6 +353,29 @@ TEST_F(DamagedStoreTest, ADamagedPageOfValuesCostsOnlyTheValuesOnIt) {
   EXPECT_EQ(store().GetInt("Cur_Coin"), 4321) << "the last row, read from the far end";
 }
 
+TEST_F(DamagedStoreTest, AnIndexThatNoLongerMatchesItsTableIsCaughtBeforeAWriteGoesAstray) {
+  for (int i = 0; i < 50; ++i) store().SetInt("key" + std::to_string(1000 + 10 * i), i);
+  store().Save();
+  store().Close();
+  // One key in the index changed, still in order and in a sound page: "key1010" becomes
+  // "key1011". A write through that index would add a second "key1010" row, and a restart would
+  // read the first, old one.
+  std::string bytes = ReadFile(dbPath());
+  const size_t page = static_cast<size_t>(RootPage(dbPath(), "index") - 1) * 4096;
+  const size_t at = bytes.find("key1010", page);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, page + 4096);
+  bytes[at + 6] = '1';
+  WriteFile(dbPath(), bytes);
+  ASSERT_TRUE(store().Open(dir_));
+  EXPECT_EQ(DeviceLog::Count("failed its integrity check"), 1);
+  EXPECT_EQ(DeviceLog::Count("50 value(s) carried over"), 1);
+  store().SetInt("key1010", 77);
+  Reopen();
+  EXPECT_EQ(store().GetInt("key1010"), 77);
+  EXPECT_EQ(store().Keys().size(), 50u);
+}
+
 TEST_F(StoreTest, AZeroByteFileAndRowsOfAnUnknownTypeAreLogged) {
   store().Close();
   WriteFile(dbPath(), "");
