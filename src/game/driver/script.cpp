@@ -142,6 +142,12 @@ ParsedScript ParseScript(const std::string& text) {
         line.text = w[2];
         line.setting = w[3];
       }
+    } else if (cmd == "bot") {
+      line.kind = ScriptLine::Kind::Bot;
+      if (args != 1 || !ToInt(w[2], line.count) || line.count < 1) {
+        fail("bot needs a number of level starts of at least 1");
+        return result;
+      }
     } else if (cmd == "quit") {
       line.kind = ScriptLine::Kind::Quit;
       if (args != 0) {

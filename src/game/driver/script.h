@@ -7,7 +7,7 @@
 namespace whiskers {
 
 struct ScriptLine {
-  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Background, Foreground, Ads, Quit };
+  enum class Kind { TapCell, Tap, Press, Screenshot, State, Offline, Key, Background, Foreground, Ads, Bot, Quit };
   double time = 0;     ///< seconds since start
   Kind kind = Kind::State;
   int row = 0, col = 0;  ///< TapCell
@@ -16,6 +16,7 @@ struct ScriptLine {
   std::string setting;   ///< Ads: the format's setting ("fill", ...) or the mode's name
   double value = 0;      ///< Ads: the setting's value
   bool on = false;       ///< Offline; Ads noads
+  int count = 0;         ///< Bot: level starts to play
   int lineNumber = 0;
 };
 

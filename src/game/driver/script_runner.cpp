@@ -116,8 +116,13 @@ nlohmann::json GameStateJson() {
 }
 
 bool ScriptRunner::Tick(double now) {
-  while (!quit_ && next_ < script_.lines.size() && script_.lines[next_].time <= now + 1e-9)
+  if (bot_) {
+    if (bot_->Tick(now)) return true;
+    bot_.reset();
+  }
+  while (!quit_ && !bot_ && next_ < script_.lines.size() && script_.lines[next_].time <= now + 1e-9)
     Run(script_.lines[next_++]);
+  if (bot_) return true;
   return !quit_ && next_ < script_.lines.size();
 }
 
@@ -178,6 +183,9 @@ void ScriptRunner::Run(const ScriptLine& line) {
       ApplyAds(line);
       break;
     }
+    case Kind::Bot:
+      bot_ = std::make_unique<Bot>(line.count);
+      break;
     case Kind::Quit:
       quit_ = true;
       break;

@@ -1,8 +1,11 @@
 // Plays a parsed script against the running game: one call per frame, before the frame runs.
 #pragma once
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "game/driver/bot.h"
 
 #include "game/driver/script.h"
 
@@ -19,7 +22,8 @@ class ScriptRunner {
  public:
   explicit ScriptRunner(ParsedScript script) : script_(std::move(script)) {}
   /// Runs every line whose time has come (`now` = seconds since start). Returns false once the
-  /// script has quit or ended (the last line ran); the caller then stops the game.
+  /// script has quit or ended (the last line ran); the caller then stops the game. While a
+  /// `bot` line plays, the lines after it wait for it to finish.
   bool Tick(double now);
   /// Where `state` lines go (stdout by default).
   std::function<void(const std::string&)> print;
@@ -29,6 +33,7 @@ class ScriptRunner {
   ParsedScript script_;
   size_t next_ = 0;
   bool quit_ = false;
+  std::unique_ptr<Bot> bot_;
 };
 
 }  // namespace whiskers

@@ -89,6 +89,7 @@ void GameController::Update() {
 
 void GameController::GameStart() {
   wk::DeviceLog::Info("Start Game");
+  ++levelStarts;
   const int level = CheckCurLevel(BoardController::instance()->numberLevel);
   BaseService::LogcatUtils::LogStartLevel(level, "");
   PreData::SetNumberReplayLevel(level, wk::SatAdd(PreData::GetNumberReplayLevel(level), 1));

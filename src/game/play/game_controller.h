@@ -74,6 +74,8 @@ class GameController : public wk::Singleton<GameController> {
 
   // --- state ---
   StateGame curState = StateGame::PAUSE;
+  /// Level starts (GameStart calls) in this run, replays included.
+  int levelStarts = 0;
   /// Frame rate asked of the platform at creation.
   int targetFPS = 60;
   /// Clock held: freeze booster, time-bonus animation, hard-level warning. True while any of

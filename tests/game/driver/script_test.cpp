@@ -20,9 +20,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
       "4 key escape\n"
       "5 background\n"
       "6 foreground\n"
+      "7 bot 500\n"
       "9 quit\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.lines.size(), 11u);
+  ASSERT_EQ(s.lines.size(), 12u);
   EXPECT_EQ(s.lines[0].kind, ScriptLine::Kind::TapCell);
   EXPECT_EQ(s.lines[0].row, 2);
   EXPECT_EQ(s.lines[0].col, 3);
@@ -36,7 +37,9 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(s.lines[7].kind, ScriptLine::Kind::Key);
   EXPECT_EQ(s.lines[8].kind, ScriptLine::Kind::Background);
   EXPECT_EQ(s.lines[9].kind, ScriptLine::Kind::Foreground);
-  EXPECT_EQ(s.lines[10].kind, ScriptLine::Kind::Quit);
+  EXPECT_EQ(s.lines[10].kind, ScriptLine::Kind::Bot);
+  EXPECT_EQ(s.lines[10].count, 500);
+  EXPECT_EQ(s.lines[11].kind, ScriptLine::Kind::Quit);
 }
 
 TEST(Script, AdsLinesNameAFormatASettingAndAValue) {
@@ -81,6 +84,7 @@ TEST(Script, MalformedLineNamesItsNumber) {
       {"-1 state\n", "line 1:"},
       {"1\n", "missing command"},
       {"1 tap 1e300 0\n", "line 1: tap needs x and y"},
+      {"1 bot 0\n", "line 1: bot needs a number of level starts"},
       {"1 quit now\n", "line 1:"},
       {"1 key space\n", "line 1:"},
       {"1 background now\n", "line 1:"},
