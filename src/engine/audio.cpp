@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "engine/records.h"
 #include "engine/time.h"
 
 namespace wk {
@@ -176,8 +177,8 @@ void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool looping, b
   v.main = main;
   v.start = Now();
   State& s = S();
-  s.played.push_back({c->name(), node() ? node()->Path() : std::string(),
-                      std::clamp(volume_ * scale, 0.0f, 1.0f), mute_, looping, !main, Now()});
+  AppendRecord(s.played, PlayedSound{c->name(), node() ? node()->Path() : std::string(),
+                                     std::clamp(volume_ * scale, 0.0f, 1.0f), mute_, looping, !main, Now()});
   if (s.open && c->frames() > 0) {
     Mix_Chunk* chunk = ChunkOf(c->pcm(), c->chunk_);
     const int ch = FreeChannel();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/log.h"
+#include "engine/records.h"
 #include "engine/tape.h"
 #include "engine/time.h"
 
@@ -43,7 +44,7 @@ void Platform::ToggleReachable() {
 
 void Platform::OpenURL(const std::string& url) {
   DeviceLog::Info("OpenURL " + url);
-  S().urls.push_back(url);
+  AppendRecord(S().urls, url);
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
   SDL_OpenURL(url.c_str());  // the store page opens in the store app
 #endif
@@ -56,7 +57,7 @@ int Platform::VibrateCount() { return S().vibrations; }
 
 void Platform::ShowToast(const std::string& text) {
   DeviceLog::Info("Toast: " + text);
-  S().toasts.push_back(text);
+  AppendRecord(S().toasts, text);
 #ifdef __ANDROID__
   SDL_AndroidShowToast(text.c_str(), 0, -1, 0, 0);  // short, the system's default place
 #endif

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/records.h"
 #include "sdk/json_lines.h"
-
 
 namespace whiskers::sdk {
 namespace {
@@ -70,7 +70,7 @@ void AnalyticsClient::LogEvent(const std::string& name, AnalyticsParams params) 
   line["params"] = std::move(p);
   line["types"] = std::move(types);
   State().file.Append(std::move(line));
-  State().events.push_back({name, std::move(params)});
+  wk::AppendRecord(State().events, AnalyticsEventRecord{name, std::move(params)});
 }
 
 void AnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
@@ -78,7 +78,7 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
   line["user_property"] = name;
   line["value"] = value;
   State().file.Append(std::move(line));
-  State().userProperties.emplace_back(name, value);
+  wk::AppendRecord(State().userProperties, std::pair<std::string, std::string>(name, value));
 }
 
 const std::vector<AnalyticsEventRecord>& AnalyticsClient::events() { return State().events; }

@@ -63,7 +63,7 @@ std::string Levels() {
   return nlohmann::json({{"data", data}}).dump();
 }
 
-// Every half second: tap the cat, press the way on from whatever popup is up, report the state.
+// Every half second: tap the cat, press the way on from whatever popup or ad is up, report the state.
 std::string PlayScript() {
   std::ostringstream s;
   for (int k = 0; k < 240; ++k) {
@@ -74,6 +74,7 @@ std::string PlayScript() {
       << t + 0.15 << " press PopupRateUs/_btnClose\n"
       << t + 0.20 << " press UIHome/_btnPlay\n"
       << t + 0.25 << " press PopupDaily/btnClose\n"
+      << t + 0.27 << " press AdOverlay/btnClose\n"
       << t + 0.30 << " state\n";
   }
   s << 3 + 0.5 * 240 << " quit\n";

@@ -89,10 +89,22 @@ bool Bot::TapACat() {
 }
 
 void Bot::Act() {
+  // A full-screen ad: closed at once now and then (its reward forfeited), else watched to its end.
+  if (const auto ad = Pressable("AdOverlay/btnClose"); !ad.empty()) {
+    if (random_.Value() < 0.1f) PressOneOf(ad);
+    return;
+  }
   // A popup up front takes the answer, as it takes a player's taps.
   if (PressOneOf(Pressable("Popup"))) return;
-  const bool playing = GameController::isInstanceAlive() &&
-                       GameController::instance()->curState == StateGame::PLAYING;
+  // The home screen in front means no level is in play, whatever the state says.
+  const bool inPlay = GameController::isInstanceAlive() && GameController::instance()->curState == StateGame::PLAYING;
+  const bool homeUp = !Pressable("UIHome/").empty();
+  if (inPlay && homeUp && !saidHome_) {
+    saidHome_ = true;
+    wk::DeviceLog::Error("bot: the home screen is up while the game's state is PLAYING (after " +
+                         std::to_string(started()) + " level starts)");
+  }
+  const bool playing = inPlay && !homeUp;
   if (playing) {
     const float roll = random_.Value();
     if (roll < 0.08f && PressOneOf(Pressable("BoosterManager/"))) return;

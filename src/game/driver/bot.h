@@ -1,6 +1,6 @@
 // A player that never tires, for soak runs: it plays level after level as a careless player
 // would, tapping cats at random, pressing boosters now and then, pausing and skipping sometimes,
-// and answering every popup with one of its buttons. Its choices come from the game's random
+// answering every popup with one of its buttons and closing an ad now and then before its end. Its choices come from the game's random
 // source, so a seed repeats a run. Driven by the script line `T bot N`.
 #pragma once
 #include <string>
@@ -30,6 +30,7 @@ class Bot {
   double lastStartAt_ = 0;  // when a level last started (the stall watch)
   int lastStarts_ = 0;
   bool stalled_ = false;
+  bool saidHome_ = false;
   wk::RandomStream random_;
 };
 
