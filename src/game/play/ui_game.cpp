@@ -1,6 +1,7 @@
 // The in-game display: texts, clock effects, floating texts, pause and skip.
 #include "game/play/ui_game.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -140,7 +141,9 @@ void UIGame::UpdateTextTime(float seconds) {
 }
 
 std::string UIGame::IntToTime(float time) {
-  const double t = time;
+  // Checked before the conversions below: NaN reads 0, and a time past a thousand years shows as
+  // that (a float can hold far more seconds than minutes fit a long long).
+  const double t = std::isnan(time) ? 0.0 : std::clamp(static_cast<double>(time), -3.2e10, 3.2e10);
   long long m = static_cast<long long>(std::floor(t / 60));
   // Remainder with the sign of time, rounded half to even.
   const int mode = std::fegetround();

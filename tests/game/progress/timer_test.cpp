@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/ui.h"
 #include "game/progress/pre_data.h"
@@ -80,6 +81,10 @@ TEST(IntToTime, MinutesAndSeconds) {
       {7200, "120:00"},   {90.5f, "01:30"},  {91.5f, "01:32"},   // halves to the even second
       {59.6f, "01:00"},   {119.7f, "02:00"},  // 59.5 s and more carry into the minutes
       {-5, "-01:-05"},
+      // A tampered save's time: shown, never converted past the range.
+      {std::nanf(""), "00:00"},
+      {std::numeric_limits<float>::infinity(), "533333333:20"},
+      {3e38f, "533333333:20"},
   };
   for (const auto& c : cases) EXPECT_EQ(Timer::IntToTime(c.t), c.text) << c.t;
 }
