@@ -1,6 +1,7 @@
 #include "sdk/attribution_tracker.h"
 
 #include "engine/log.h"
+#include "engine/records.h"
 #include "sdk/json_lines.h"
 
 namespace whiskers::sdk {
@@ -39,7 +40,7 @@ void AttributionTracker::TrackAdRevenue(const AdRevenueRecord& r) {
   if (!r.unit.empty()) line["unit"] = r.unit;
   if (!r.placement.empty()) line["placement"] = r.placement;
   T().file.Append(std::move(line));
-  T().records.push_back(r);
+  wk::AppendRecord(T().records, r);
 }
 
 void AttributionTracker::Open(const std::string& folder) { T().file.Open(folder); }
