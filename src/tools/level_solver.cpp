@@ -18,7 +18,7 @@
 // What is left is the case of a level whose shortest order needs more taps than the estimate
 // says while special cats share their items with other cats: the search then has to look at
 // every order of the cats that can leave before it may take one more tap. The generator drops
-// levels that need more than a few thousand states for that.
+// levels that need more than 20000 states.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -231,15 +231,12 @@ std::vector<std::vector<int>> Pieces(const SimBoard& b, const std::vector<std::v
 /// order, decides whether the cats can all leave one tap each.
 int LowerBound(const SimBoard& b, const std::vector<int>& piece, SpecialFruitRule rule) {
   int cats = 0, crabsAhead = 0;
-  bool specials = false;
   std::vector<int> live;
   for (int t : piece) {
     if (b.IsCrabTap(t)) continue;
-    const SimCat& cat = b.cats[static_cast<size_t>(t)];
-    if (cat.gone) continue;
+    if (b.cats[static_cast<size_t>(t)].gone) continue;
     ++cats;
     live.push_back(t);
-    specials = specials || cat.special;
   }
   std::vector<int> counted;
   for (int t : live) {
