@@ -142,16 +142,17 @@ int main(int argc, char* argv[]) {
       if (!runner) wk::App::RequestQuit();
     }
     if (runner && !runner->Tick(now) && shotDone) wk::App::RequestQuit();
+  }, [&] {
+    tape.Finish(o);
+    // The scene is torn down before the last flush: what components save as they go is in it.
+    wk::World::Reset();
+    wk::KeyValueStore::Get().Save();
+    // A normal quit loses no analytics event: the batches still in memory are written now.
+    sdk::AnalyticsClient::Flush();
+    sdk::AttributionTracker::Flush();
+    wk::Audio::Shutdown();
+    wk::App::Shutdown(/*processEnds=*/true);
+    tape.Cleanup();
   });
-  tape.Finish(o);
-  // The scene is torn down before the last flush: what components save as they go is in it.
-  wk::World::Reset();
-  wk::KeyValueStore::Get().Save();
-  // A normal quit loses no analytics event: the batches still in memory are written now.
-  sdk::AnalyticsClient::Flush();
-  sdk::AttributionTracker::Flush();
-  wk::Audio::Shutdown();
-  wk::App::Shutdown(/*processEnds=*/true);
-  tape.Cleanup();
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "engine/store.h"
 #include "engine/tape.h"
 #include "engine/time.h"
+#include "engine/web.h"
 #include "engine/window_memory.h"
 
 namespace wk {
@@ -159,11 +160,12 @@ void PollEvents() {
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8 && !Tape::replaying())
       Platform::ToggleReachable();
-    if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::OnEvent(e, r->window());
+    if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::OnEvent(e, r->window());
     Input::HandleSdlEvent(e);
   }
   DeliverLifecycleNews();
-  if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::Tick(r->window());
+  // A page's canvas has no place or size of its own to remember.
+  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::Tick(r->window());
 }
 
 template <class Fn>
@@ -202,7 +204,13 @@ bool App::Init(const AppOptions& opts) {
   bool headless = opts.headless;
   if (!headless) {
     bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (up) {
+    if (up && Web::kBuild) {
+      // The page sizes the canvas (the whole browser window); the renderer letterboxes into it.
+      int w = 0, h = 0;
+      Web::CanvasSize(w, h);
+      up = Renderer::InitWindow(0, 0, std::max(w, 1), std::max(h, 1), opts.title);
+      if (up) DeviceLog::Info(WindowMemory::Describe(Renderer::Get()->window()));
+    } else if (up) {
       const bool sized = opts.windowW > 0 && opts.windowH > 0;
       const WindowRect at = sized ? WindowRect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW, opts.windowH}
                                   : WindowMemory::StartRect();
@@ -235,6 +243,7 @@ bool App::Init(const AppOptions& opts) {
   if (!TTF_WasInit()) TTF_Init();
   IMG_Init(IMG_INIT_PNG);
   SDL_SetEventFilter(LifecycleFilter, nullptr);
+  Web::Install();
   s.headless = headless;
   s.initialised = true;
   s.lastCounter = SDL_GetPerformanceCounter();
@@ -244,8 +253,9 @@ bool App::Init(const AppOptions& opts) {
 void App::Step() {
   AppState& s = A();
   if (s.hidden) {
-    // Nobody sees the game: sleep on the queue until something happens, draw nothing.
-    if (!s.headless) SDL_WaitEventTimeout(nullptr, 500);
+    // Nobody sees the game: sleep on the queue until something happens, draw nothing. (A page is
+    // never put to sleep: the browser stops calling it while hidden.)
+    if (!s.headless && !Web::kBuild) SDL_WaitEventTimeout(nullptr, 500);
     PollEvents();
     if (s.hidden) {
       if (s.headless) {
@@ -296,28 +306,64 @@ void App::Step() {
   FrameStats::EndFrame(s.frames, Time::time);
 }
 
-void App::Run(std::function<void()> beforeFrame) {
+namespace {
+bool MoreFrames() {
+  const AppState& s = A();
+  return !s.quit && (s.opts.frames < 0 || s.frames < s.opts.frames);
+}
+
+void RunFrame(const std::function<void()>& beforeFrame) {
   AppState& s = A();
-  if (!s.initialised) return;
+  // The recorded time of the frame about to run, so the code before it sees what it saw then.
+  if (auto st = Tape::StepOf(s.frames)) s.simTime = st->before;
+  Tape::SetBefore(true);
+  if (beforeFrame) beforeFrame();
+  Tape::ApplyDue(s.frames, true);
+  Tape::SetBefore(false);
+  App::Step();
+}
+
+double Seconds(Uint64 from) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Headless frames are not paced: in a page as many run per animation frame as fit in this.
+constexpr double kHeadlessSliceSeconds = 0.012;
+}  // namespace
+
+void App::Run(std::function<void()> beforeFrame, std::function<void()> atEnd) {
+  AppState& s = A();
+  if (!s.initialised) {
+    if (atEnd) atEnd();
+    return;
+  }
   s.lastCounter = SDL_GetPerformanceCounter();
-  while (!s.quit && (s.opts.frames < 0 || s.frames < s.opts.frames)) {
-    Uint64 start = SDL_GetPerformanceCounter();
-    // The recorded time of the frame about to run, so the code before it sees what it saw then.
-    if (auto st = Tape::StepOf(s.frames)) s.simTime = st->before;
-    Tape::SetBefore(true);
-    if (beforeFrame) beforeFrame();
-    Tape::ApplyDue(s.frames, true);
-    Tape::SetBefore(false);
-    Step();
+  if (Web::kBuild) {
+    // The browser owns the loop: a frame per animation frame (the page paces it).
+    Web::RunFrames(
+        [beforeFrame] {
+          const Uint64 start = SDL_GetPerformanceCounter();
+          while (MoreFrames()) {
+            RunFrame(beforeFrame);
+            if (!A().headless || Seconds(start) >= kHeadlessSliceSeconds) break;
+          }
+          return MoreFrames();
+        },
+        std::move(atEnd));
+    return;
+  }
+  while (MoreFrames()) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    RunFrame(beforeFrame);
     if (!s.headless) {
       int fps = Platform::TargetFrameRate();
       if (fps > 0) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-        double wait = 1.0 / fps - spent;
+        double wait = 1.0 / fps - Seconds(start);
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
       }
     }
   }
+  if (atEnd) atEnd();
 }
 
 void App::RequestQuit() { A().quit = true; }
@@ -361,7 +407,7 @@ void App::Shutdown(bool processEnds) {
   AppState& s = A();
   SDL_SetEventFilter(nullptr, nullptr);
   FrameStats::Close();
-  if (Renderer* r = Renderer::Get(); r && r->window()) WindowMemory::Remember(r->window());
+  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::Remember(r->window());
   // The world goes first, while what its teardown may touch is still up: this also frees the
   // frames of routines still waiting (a cat in mid-step when the player quits).
   World::Reset();

@@ -27,9 +27,11 @@ class App {
   /// Starts SDL (video, audio, events) and the renderer. Window mode falls back to headless,
   /// with a log line, when there is no display. False only if nothing could be started.
   static bool Init(const AppOptions& opts);
-  /// Runs frames until RequestQuit, SDL_QUIT or opts.frames; beforeFrame runs at the start of
-  /// every frame (the scripted driver injects input there).
-  static void Run(std::function<void()> beforeFrame = {});
+  /// Runs frames until RequestQuit, SDL_QUIT or opts.frames, then `atEnd`; beforeFrame runs at
+  /// the start of every frame (the scripted driver injects input there). In a browser page the
+  /// page's animation frames run them and Run never returns (see Web::RunFrames): what follows
+  /// the loop belongs in `atEnd`.
+  static void Run(std::function<void()> beforeFrame = {}, std::function<void()> atEnd = {});
   /// Runs exactly one frame (tests).
   static void Step();
   static void RequestQuit();

@@ -1,10 +1,10 @@
 // Scene-value and settings files over compiled defaults.
 #include "engine/config_file.h"
 
-#include <charconv>
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 
 namespace wk {
 
@@ -33,9 +33,7 @@ Json ConfigFile::Parse(std::string_view text) {
 }
 
 std::string ConfigFile::Text(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return ShortestText(v);
 }
 
 std::string ConfigFile::Text(long long v) { return std::to_string(v); }

@@ -11,7 +11,6 @@
 // indexes stay where the file put them. Must not depend on SDL or on the game.
 #pragma once
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -151,10 +150,7 @@ inline Json ParseJson(std::string_view text) {
 /// 0.10000000149011612), so written files stay readable.
 inline Json FloatToJson(float f) {
   if (!std::isfinite(f)) return Json(nullptr);
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  *res.ptr = '\0';
-  return Json(std::strtod(buf, nullptr));
+  return Json(std::strtod(ShortestText(f).c_str(), nullptr));
 }
 
 inline Json ToJsonValue(bool v) { return Json(v); }

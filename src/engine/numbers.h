@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace wk {
 
@@ -35,5 +36,10 @@ constexpr bool FitsFloat(double v) {
   return v == v && v >= -static_cast<double>(std::numeric_limits<float>::max()) &&
          v <= static_cast<double>(std::numeric_limits<float>::max());
 }
+
+/// The shortest decimal that reads back as the same number, plain or in exponent form, whichever
+/// is shorter (0.1f gives "0.1", 100.0 "100", 1e20 "1e+20"), as std::to_chars writes it.
+std::string ShortestText(double v);
+std::string ShortestText(float v);
 
 }  // namespace wk

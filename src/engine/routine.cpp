@@ -17,8 +17,8 @@ enum class WaitKind { None, Frame, Seconds, Realtime, Until, While };
 // One started routine: the outermost coroutine frame, the innermost one that is suspended (the
 // one to resume), and what it waits for. Sub-routines share their caller's task.
 struct RoutineTask {
-  std::coroutine_handle<> root;
-  std::coroutine_handle<> leaf;
+  coro::coroutine_handle<> root;
+  coro::coroutine_handle<> leaf;
   Ref<Component> owner;
   bool hasOwner = false;
   std::string ownerName;
@@ -129,8 +129,8 @@ void Routine::promise_type::unhandled_exception() noexcept {
   if (task) task->error = std::current_exception();
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+coro::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    coro::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   RoutineTask* t = p.task;
   if (p.continuation) {
@@ -141,7 +141,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
   } else if (t) {
     t->done = true;
   }
-  return std::noop_coroutine();
+  return coro::noop_coroutine();
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -156,7 +156,7 @@ Routine::~Routine() {
   if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept {
   RoutineTask* t = parent.promise().task;
   child.promise().task = t;
   child.promise().continuation = parent;

@@ -8,13 +8,25 @@
 // Destroy is asked for) or its owner's node leaves the active hierarchy. Must not depend on SDL or on the game.
 #pragma once
 #include <concepts>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "engine/object.h"
+
+// The web build's libc++ has coroutines only under their pre-standard name.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace wk {
+namespace coro = std;
+}
+#else
+#include <experimental/coroutine>
+namespace wk {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace wk {
 
@@ -30,20 +42,20 @@ class [[nodiscard]] Routine {
  public:
   struct promise_type {
     detail::RoutineTask* task = nullptr;   // the started routine this frame belongs to
-    std::coroutine_handle<> continuation;  // the caller when run as a sub-routine
+    coro::coroutine_handle<> continuation;  // the caller when run as a sub-routine
 
     Routine get_return_object() noexcept;
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
@@ -60,7 +72,7 @@ class [[nodiscard]] Routine {
   struct Awaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
   };
   Awaiter operator co_await() const noexcept { return Awaiter{h_}; }

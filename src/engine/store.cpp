@@ -480,6 +480,7 @@ void KeyValueStore::Store() {
   }
   pending_.clear();
   pendingClear_ = false;
+  if (persist_) persist_(false);
 }
 
 void KeyValueStore::Save() {
@@ -488,11 +489,22 @@ void KeyValueStore::Save() {
   Store();
   if (db_ && !db_->readOnly && !db_->Flush() && !failing_)
     DeviceLog::Error("KeyValueStore: flush failed on " + db_->path + ": " + db_->Error());
+  if (persist_) persist_(true);
 }
 
 bool KeyValueStore::writesFailing() const {
   std::lock_guard lock(mutex_);
-  return !pending_.empty() || pendingClear_ || (opened_ && !db_);
+  return !pending_.empty() || pendingClear_ || (opened_ && !db_) || persistFailing_;
+}
+
+void KeyValueStore::SetPersistHook(std::function<void(bool now)> hook) {
+  std::lock_guard lock(mutex_);
+  persist_ = std::move(hook);
+}
+
+void KeyValueStore::SetPersistFailing(bool failing) {
+  std::lock_guard lock(mutex_);
+  persistFailing_ = failing;
 }
 
 }  // namespace wk

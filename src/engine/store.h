@@ -10,6 +10,7 @@
 //   a number read as string, or a string read as a number, gives the default ("12" stays text).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,14 @@ class KeyValueStore {
   /// a read-only file, or no database at all. Every later Set and Save tries again to store
   /// what is missing; the first failure logs one line, the recovery another.
   bool writesFailing() const;
+  /// Where the database file alone does not last (a browser keeps files in memory until they are
+  /// copied to its own storage), `hook` makes the save folder last: it is called after every write
+  /// that reached the database (`now` false: soon is enough) and at every Save (`now` true), and
+  /// reports back through SetPersistFailing. An empty hook removes it.
+  void SetPersistHook(std::function<void(bool now)> hook);
+  /// The persist hook's copy failed (true: the storage refused it) or landed again (false). While
+  /// it fails writesFailing() is true, and every later write and Save calls the hook again.
+  void SetPersistFailing(bool failing);
   /// Every key present, sorted.
   std::vector<std::string> Keys();
   /// How `key` is stored: 0 int, 1 float, 2 text; -1 when absent.
@@ -85,6 +94,8 @@ class KeyValueStore {
   bool failing_ = false;  // the last attempt to store failed; logged once per failing stretch
   std::string folder_;
   bool opened_ = false;  // Open ran (successfully or in memory only)
+  std::function<void(bool)> persist_;
+  bool persistFailing_ = false;
 };
 
 }  // namespace wk

@@ -276,15 +276,24 @@ Signal Synth::Sequence(const std::vector<Note>& notes, const Voice& voice, float
 }
 
 Signal Synth::SequenceLoop(const std::vector<Note>& notes, const Voice& voice, float loopSeconds) {
-  Signal out(static_cast<size_t>(std::max(1, Samples(loopSeconds))), 0.0f);
-  std::map<NoteKey, Signal> rendered;
-  for (const Note& n : notes) {
-    auto key = NoteKey{n.freq, n.length, n.velocity};
-    auto it = rendered.find(key);
-    if (it == rendered.end()) it = rendered.emplace(key, voice(n.freq, n.length, n.velocity)).first;
-    MixWrapped(out, it->second, n.start);
+  LoopSequencer seq(notes, voice, loopSeconds);
+  while (seq.Step()) {
   }
-  return out;
+  return seq.Take();
+}
+
+Synth::LoopSequencer::LoopSequencer(std::vector<Note> notes, Voice voice, float loopSeconds)
+    : notes_(std::move(notes)), voice_(std::move(voice)),
+      out_(static_cast<size_t>(std::max(1, Samples(loopSeconds))), 0.0f) {}
+
+bool Synth::LoopSequencer::Step() {
+  if (done()) return false;
+  const Note& n = notes_[next_++];
+  auto key = NoteKey{n.freq, n.length, n.velocity};
+  auto it = rendered_.find(key);
+  if (it == rendered_.end()) it = rendered_.emplace(key, voice_(n.freq, n.length, n.velocity)).first;
+  MixWrapped(out_, it->second, n.start);
+  return !done();
 }
 
 void Synth::Normalise(Signal& s, float peak) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace wk {
@@ -90,6 +92,25 @@ struct Synth {
   static Signal Sequence(const std::vector<Note>& notes, const Voice& voice, float minSeconds = 0);
   /// Renders notes into a loop exactly `loopSeconds` long; tails past the end wrap to the start.
   static Signal SequenceLoop(const std::vector<Note>& notes, const Voice& voice, float loopSeconds);
+
+  /// SequenceLoop a note at a time, for work spread over frames: each Step mixes one note in
+  /// (rendering it unless an equal note was); the loop is the same as SequenceLoop's.
+  class LoopSequencer {
+   public:
+    LoopSequencer(std::vector<Note> notes, Voice voice, float loopSeconds);
+    /// Mixes the next note in; true while notes are left after it.
+    bool Step();
+    bool done() const { return next_ >= notes_.size(); }
+    /// The loop so far (the whole loop once done); leaves the sequencer empty.
+    Signal Take() { return std::move(out_); }
+
+   private:
+    std::vector<Note> notes_;
+    Voice voice_;
+    Signal out_;
+    size_t next_ = 0;
+    std::map<std::tuple<float, float, float>, Signal> rendered_;
+  };
 
   /// Scales so that the largest absolute sample is `peak` (silence stays silence).
   static void Normalise(Signal& s, float peak = 0.9f);

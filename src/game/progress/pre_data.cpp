@@ -89,8 +89,10 @@ std::optional<Instant> DecodeInstant(std::string_view text) {
   // The form reaches from year 1 to far past 9999; the clock's time_point only spans about
   // 1677 to 2262. Anything outside cannot have been written by this game's clock.
   const Ticks sinceUnix(ticks - kUnixEpochTicks);
-  constexpr auto kMin = std::chrono::floor<Ticks>(Instant::duration::min()) + Ticks(1);
-  constexpr auto kMax = std::chrono::floor<Ticks>(Instant::duration::max());
+  // A clock coarser than the form's ticks (microseconds on some platforms) holds every tick.
+  constexpr bool kFinerClock = std::ratio_less_v<Instant::duration::period, Ticks::period>;
+  constexpr Ticks kMin = kFinerClock ? std::chrono::floor<Ticks>(Instant::duration::min()) + Ticks(1) : Ticks::min() + Ticks(1);
+  constexpr Ticks kMax = kFinerClock ? std::chrono::floor<Ticks>(Instant::duration::max()) : Ticks::max();
   if (sinceUnix < kMin || sinceUnix > kMax) return std::nullopt;
   return Instant(std::chrono::duration_cast<Instant::duration>(sinceUnix));
 }

@@ -1,7 +1,6 @@
 #include "game/progress/timer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +18,7 @@
 namespace whiskers {
 namespace {
 
-std::string Number(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string Number(double v) { return wk::ShortestText(v); }
 
 // Seconds from a stored instant to now. A clock set back gives a negative span; that is no time
 // away at all, so it neither grants nor takes anything.

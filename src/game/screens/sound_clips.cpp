@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+
+#include "engine/warmup.h"
 
 namespace whiskers {
 
@@ -284,19 +289,65 @@ void Harmony(std::vector<Note>& pad, std::vector<Note>& bass, const Track& t,
   }
 }
 
-Signal Mixdown(const Track& t, const std::vector<Note>& pad, const std::vector<Note>& bass,
-               const std::vector<Note>& lead, const wk::Voice& leadVoice, float leadGain) {
-  const float len = t.seconds();
-  Signal s = Synth::SequenceLoop(pad, Pad, len);
-  Synth::Gain(s, 0.5f);
-  Synth::MixWrapped(s, Synth::SequenceLoop(bass, Bass, len), 0, 0.45f);
-  Synth::MixWrapped(s, Synth::SequenceLoop(lead, leadVoice, len), 0, leadGain);
-  Synth::LowPassLooped(s, 5000);
-  Synth::Normalise(s, 0.5f);
-  return s;
+/// What a track plays: the notes of each part and the lead's voice.
+struct Score {
+  Track t;
+  std::vector<Note> pad, bass, lead;
+  wk::Voice leadVoice;
+  float leadGain = 0.5f;
+};
+
+/// A score mixed down a slice at a time (one note, or the last pass over the loop), so that music
+/// can be made on the main loop without a long frame: pad, bass and lead, then the loop's filter.
+class Mixdown {
+ public:
+  explicit Mixdown(Score score)
+      : score_(std::move(score)), part_(score_.pad, Pad, score_.t.seconds()) {}
+
+  /// One slice; true while work is left.
+  bool Step() {
+    const float len = score_.t.seconds();
+    switch (stage_) {
+      case 0:
+        if (part_.Step()) return true;
+        mix_ = part_.Take();
+        Synth::Gain(mix_, 0.5f);
+        part_ = Synth::LoopSequencer(score_.bass, Bass, len);
+        break;
+      case 1:
+        if (part_.Step()) return true;
+        Synth::MixWrapped(mix_, part_.Take(), 0, 0.45f);
+        part_ = Synth::LoopSequencer(score_.lead, score_.leadVoice, len);
+        break;
+      case 2:
+        if (part_.Step()) return true;
+        Synth::MixWrapped(mix_, part_.Take(), 0, score_.leadGain);
+        break;
+      case 3:
+        Synth::LowPassLooped(mix_, 5000);
+        Synth::Normalise(mix_, 0.5f);
+        break;
+      default: return false;
+    }
+    return ++stage_ < 4;
+  }
+  Signal Take() { return std::move(mix_); }
+
+ private:
+  Score score_;
+  Synth::LoopSequencer part_;
+  Signal mix_;
+  int stage_ = 0;
+};
+
+Signal MixedDown(Score score) {
+  Mixdown m(std::move(score));
+  while (m.Step()) {
+  }
+  return m.Take();
 }
 
-Signal MusicHome() {
+Score MusicHome() {
   // 80 BPM, four bars (12 s): C - Am - F - G under a lazy marimba tune.
   const Track t{80, 4};
   std::vector<Note> pad, bass, lead;
@@ -307,10 +358,10 @@ Signal MusicHome() {
       {8, 72, 1}, {9, 74, 1}, {10, 76, 1}, {11, 79, 1},
       {12, 81, 1}, {13, 79, 1}, {14, 74, 2}};
   for (auto& n : tune) Add(lead, t, n[0], n[1], n[2], 0.7f);
-  return Mixdown(t, pad, bass, lead, Marimba, 0.55f);
+  return {t, pad, bass, lead, Marimba, 0.55f};
 }
 
-Signal MusicLoading() {
+Score MusicLoading() {
   // 90 BPM, three bars (8 s): a slow bell arpeggio over Fmaj7 - Cmaj7 - G.
   const Track t{90, 3};
   std::vector<Note> pad, bass, lead;
@@ -319,10 +370,10 @@ Signal MusicLoading() {
   for (int bar = 0; bar < t.bars; ++bar)
     for (int i = 0; i < 8; ++i)
       Add(lead, t, bar * 4.0f + i * 0.5f, arp[bar][i % 4], 0.5f, i % 4 == 0 ? 0.6f : 0.42f);
-  return Mixdown(t, pad, bass, lead, Bell, 0.4f);
+  return {t, pad, bass, lead, Bell, 0.4f};
 }
 
-Signal MusicGameplay() {
+Score MusicGameplay() {
   // 120 BPM, eight bars (16 s): a light plucked ostinato over F - G - Em - Am, with a tune on top
   // every other pass.
   const Track t{120, 8};
@@ -340,7 +391,7 @@ Signal MusicGameplay() {
       {24, 79, 1}, {25, 76, 1}, {26, 79, 2},
       {28, 81, 1}, {29, 79, 1}, {30, 76, 2}};
   for (auto& n : tune) Add(lead, t, n[0], n[1], n[2], 0.6f);
-  return Mixdown(t, pad, bass, lead, Pluck, 0.5f);
+  return {t, pad, bass, lead, Pluck, 0.5f};
 }
 
 constexpr int kCount = static_cast<int>(TypeSound::WARNING) + 1;
@@ -348,7 +399,10 @@ constexpr int kCount = static_cast<int>(TypeSound::WARNING) + 1;
 struct Cache {
   std::mutex lock;
   std::array<wk::AudioClipPtr, kCount> clips;
+  /// Music mixed down by PrepareInSteps, waiting for its clip to take it.
+  std::array<std::optional<Signal>, kCount> staged;
   std::thread worker;
+  bool inSteps = false;  // no thread could be started: the clips are warm-up work instead
   ~Cache() {
     if (worker.joinable()) worker.join();
   }
@@ -377,9 +431,9 @@ Signal Fit(Signal s, float seconds) {
 
 Signal RenderRaw(TypeSound type) {
   switch (type) {
-    case TypeSound::HOME: return MusicHome();
-    case TypeSound::LOADING: return MusicLoading();
-    case TypeSound::GAMEPLAY: return MusicGameplay();
+    case TypeSound::HOME: return MixedDown(MusicHome());
+    case TypeSound::LOADING: return MixedDown(MusicLoading());
+    case TypeSound::GAMEPLAY: return MixedDown(MusicGameplay());
     case TypeSound::WIN: return Win();
     case TypeSound::LOSE: return Lose();
     case TypeSound::CLICK: return Click();
@@ -429,7 +483,18 @@ wk::AudioClipPtr SoundClips::Get(TypeSound type) {
   Cache& c = C();
   std::lock_guard<std::mutex> g(c.lock);
   auto& slot = c.clips[static_cast<size_t>(type)];
-  if (!slot) slot = wk::AudioClip::Deferred(ClipName(type), Length(type), [type] { return Render(type); });
+  if (!slot)
+    slot = wk::AudioClip::Deferred(ClipName(type), Length(type), [type] {
+      Cache& cache = C();
+      std::unique_lock<std::mutex> staged(cache.lock);
+      if (auto& ready = cache.staged[static_cast<size_t>(type)]) {
+        Signal s = std::move(*ready);
+        ready.reset();
+        return s;
+      }
+      staged.unlock();
+      return Render(type);
+    });
   return slot;
 }
 
@@ -450,10 +515,59 @@ void SoundClips::Prepare() {
 void SoundClips::PrepareAsync() {
   Cache& c = C();
   auto clips = AllInRenderOrder();
-  std::lock_guard<std::mutex> g(c.lock);
-  if (c.worker.joinable()) return;
-  c.worker = std::thread([clips = std::move(clips)] {
-    for (auto& clip : clips) clip->Prepare();
+  {
+    std::lock_guard<std::mutex> g(c.lock);
+    if (c.worker.joinable() || c.inSteps) return;
+    try {
+      c.worker = std::thread([clips = std::move(clips)] {
+        for (auto& clip : clips) clip->Prepare();
+      });
+      return;
+    } catch (const std::system_error&) {
+      c.inSteps = true;  // a platform without threads (a plain web page)
+    }
+  }
+  PrepareInSteps();
+}
+
+namespace {
+Score ScoreOf(TypeSound music) {
+  switch (music) {
+    case TypeSound::HOME: return MusicHome();
+    case TypeSound::LOADING: return MusicLoading();
+    default: return MusicGameplay();
+  }
+}
+
+// One slice of a track's mixdown; queues the next behind the other work, and hands the track to
+// its clip at the end.
+struct MusicSlice {
+  std::shared_ptr<Mixdown> mix;
+  wk::AudioClipPtr clip;
+  TypeSound type;
+  void operator()() const {
+    if (clip->prepared()) return;  // asked for before its turn, and made on the spot
+    if (mix->Step()) {
+      wk::Warmup::Add(*this);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> g(C().lock);
+      C().staged[static_cast<size_t>(type)] = mix->Take();
+    }
+    clip->Prepare();
+  }
+};
+}  // namespace
+
+void SoundClips::PrepareInSteps() {
+  // Behind the art the start-up screen paints (queued on its first frame): this first job queues
+  // the clips only when its turn comes.
+  wk::Warmup::Add([] {
+    for (int v = static_cast<int>(TypeSound::WIN); v < kCount; ++v)
+      wk::Warmup::Add([clip = Get(static_cast<TypeSound>(v))] { clip->Prepare(); });
+    for (TypeSound m : {TypeSound::HOME, TypeSound::GAMEPLAY, TypeSound::LOADING})
+      wk::Warmup::Add(MusicSlice{std::make_shared<Mixdown>(ScoreOf(m)), Get(m), m});
   });
 }
 
@@ -467,6 +581,8 @@ void SoundClips::Clear() {
   if (w.joinable()) w.join();
   std::lock_guard<std::mutex> g(c.lock);
   for (auto& clip : c.clips) clip.reset();
+  for (auto& s : c.staged) s.reset();
+  c.inSteps = false;
 }
 
 }  // namespace whiskers

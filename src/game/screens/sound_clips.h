@@ -25,8 +25,13 @@ class SoundClips {
   static void Prepare();
   /// Renders every clip on a worker thread, effects first, so that neither start-up nor the
   /// first tap waits; a clip asked for before its turn renders on the spot. Does nothing while a
-  /// worker runs.
+  /// worker runs. Where no thread can be started, does PrepareInSteps instead (once).
   static void PrepareAsync();
+  /// Renders every clip on this thread as warm-up work (wk::Warmup, which the start-up screen
+  /// runs), queued behind what is queued before its first job runs: a clip, or a slice of a music
+  /// track, per job, none longer than a few milliseconds. A clip asked for before its turn
+  /// renders on the spot.
+  static void PrepareInSteps();
   /// Waits for the worker and drops the cache (tests, shutdown).
   static void Clear();
 };

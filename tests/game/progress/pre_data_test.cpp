@@ -207,20 +207,31 @@ TEST(InstantForm, TicksSinceYearOneWithTheLocalMark) {
 }
 
 TEST(InstantForm, MomentsOutsideTheClockRangeAreUnreadable) {
-  // Ticks 0 (year 1) and the largest tick count are valid texts of the form, but no clock here
-  // wrote them; they must not wrap around into some other date.
-  EXPECT_FALSE(DecodeInstant("-9223372036854775808"));
-  EXPECT_FALSE(DecodeInstant("-4611686018427387905"));
+  // Ticks 0 (year 1) and the largest tick count are valid texts of the form. A clock of
+  // nanoseconds (1677 to 2262) cannot hold them: they must not wrap around into some other date.
+  // A clock of microseconds (a browser's) holds them: they read as exactly what they say.
+  const auto first = DecodeInstant("-9223372036854775808");
+  const auto last = DecodeInstant("-4611686018427387905");
+  if constexpr (std::ratio_less_v<Instant::period, std::micro>) {
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(last);
+  } else {
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(*first, sys_days{year{1} / 1 / 1});
+    EXPECT_EQ(EncodeInstant(*last), "-4611686018427387905");
+  }
   // Just inside the range still reads.
   Instant late = sys_days{year{2261} / 12 / 31};
   EXPECT_EQ(DecodeInstant(EncodeInstant(late)), late);
 }
 
 TEST(InstantForm, ReadsBackToTheTick) {
-  Instant t = sys_days{year{2031} / 7 / 19} + 13h + 4min + 5s + 123456789ns;
+  // Whatever the clock's own unit (nanoseconds here, microseconds in a browser).
+  Instant t = sys_days{year{2031} / 7 / 19} + 13h + 4min + 5s + duration_cast<Instant::duration>(123456789ns);
   auto back = DecodeInstant(EncodeInstant(t));
   ASSERT_TRUE(back);
-  EXPECT_EQ(*back, t - 89ns) << "sub-tick part dropped";
+  const auto subTick = t.time_since_epoch() % duration<std::int64_t, std::ratio<1, 10'000'000>>(1);
+  EXPECT_EQ(*back, t - subTick) << "sub-tick part dropped";
   Instant past = sys_days{year{1900} / 2 / 28};
   EXPECT_EQ(DecodeInstant(EncodeInstant(past)), past);
 }

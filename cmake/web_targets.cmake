@@ -1,0 +1,53 @@
+# The web build's outputs: the game as build/web/ (index.html, whiskers.js, .wasm, .data), and the
+# engine and game unit tests as programs for node (tests that need a process or a thread are
+# left out by tests/web/node_tests, which names each with its reason).
+set(WHISKERS_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
+file(MAKE_DIRECTORY ${WHISKERS_WEB_OUT})
+
+# The assets as the game reads them from its own folder ("/" in the browser): the checkout's, plus
+# the shipped font.
+set(WHISKERS_WEB_ASSETS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" "SHELL:--exclude-file */alllevel/*")
+if(WHISKERS_FONTS)
+  foreach(f IN LISTS WHISKERS_FONTS)
+    get_filename_component(n ${f} NAME)
+    list(APPEND WHISKERS_WEB_ASSETS "SHELL:--preload-file ${f}@/assets/fonts/${n}")
+  endforeach()
+endif()
+file(GLOB_RECURSE WHISKERS_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set(WHISKERS_WEB_JS ${CMAKE_SOURCE_DIR}/web/pre.js)
+
+set_target_properties(whiskers PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WHISKERS_WEB_OUT} SUFFIX .js)
+target_link_options(whiskers PRIVATE -sENVIRONMENT=web -lidbfs.js "SHELL:--pre-js ${WHISKERS_WEB_JS}"
+                    ${WHISKERS_WEB_ASSETS} "-sEXPORTED_RUNTIME_METHODS=['FS']"
+                    -sEXIT_RUNTIME=0)
+set_property(TARGET whiskers APPEND PROPERTY LINK_DEPENDS ${WHISKERS_WEB_JS} ${WHISKERS_ASSET_FILES})
+add_custom_command(TARGET whiskers POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${WHISKERS_WEB_OUT}/index.html
+  VERBATIM)
+
+# GoogleTest from Debian's sources, built for the web.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Node reads the assets from a file system of its own, as the page does.
+set(WHISKERS_NODE_TEST_LINK -sENVIRONMENT=node -sEXIT_RUNTIME=1 "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--exclude-file */alllevel/*")
+foreach(f IN LISTS WHISKERS_FONTS)
+  get_filename_component(n ${f} NAME)
+  list(APPEND WHISKERS_NODE_TEST_LINK "SHELL:--embed-file ${f}@/assets/fonts/${n}")
+endforeach()
+
+file(GLOB_RECURSE ENGINE_TESTS CONFIGURE_DEPENDS tests/engine/*.cpp)
+add_executable(engine_tests ${ENGINE_TESTS})
+target_link_libraries(engine_tests PRIVATE whiskers_engine PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
+file(GLOB_RECURSE GAME_TESTS CONFIGURE_DEPENDS tests/game/*.cpp tests/sdk/*.cpp tests/tools/*.cpp)
+add_executable(game_tests ${GAME_TESTS})
+target_link_libraries(game_tests PRIVATE whiskers_game whiskers_leveltools PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
+# No game executable to start beside them: the tests that would are left out.
+target_compile_definitions(game_tests PRIVATE WHISKERS_BIN="/no-game-binary-in-the-web-build"
+                           WHISKERS_ASSETS="/assets")
+foreach(t engine_tests game_tests)
+  set_target_properties(${t} PROPERTIES SUFFIX .js)
+  target_link_options(${t} PRIVATE ${WHISKERS_NODE_TEST_LINK})
+endforeach()
