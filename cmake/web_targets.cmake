@@ -21,9 +21,11 @@ target_link_options(whiskers PRIVATE -sENVIRONMENT=web -lidbfs.js "SHELL:--pre-j
                     ${WHISKERS_WEB_ASSETS} "-sEXPORTED_RUNTIME_METHODS=['FS']"
                     -sEXIT_RUNTIME=0)
 set_property(TARGET whiskers APPEND PROPERTY LINK_DEPENDS ${WHISKERS_WEB_JS} ${WHISKERS_ASSET_FILES})
-add_custom_command(TARGET whiskers POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${WHISKERS_WEB_OUT}/index.html
-  VERBATIM)
+add_custom_command(OUTPUT ${WHISKERS_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WHISKERS_WEB_OUT}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
+add_custom_target(whiskers_page DEPENDS ${WHISKERS_WEB_OUT}/index.html)
+add_dependencies(whiskers whiskers_page)
 
 # GoogleTest from Debian's sources, built for the web.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

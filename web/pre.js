@@ -127,4 +127,6 @@
     if (now) copy();
     else if (!timer) timer = setTimeout(copy, 0);
   };
+  // True when every write so far has been copied (or refused): nothing waits or runs.
+  Module.whiskersSaved = function () { return !busy && !timer && !again; };
 })();

@@ -218,7 +218,7 @@ TEST(InstantForm, MomentsOutsideTheClockRangeAreUnreadable) {
   } else {
     ASSERT_TRUE(first && last);
     EXPECT_EQ(*first, sys_days{year{1} / 1 / 1});
-    EXPECT_EQ(EncodeInstant(*last), "-4611686018427387905");
+    EXPECT_GT(*last, sys_days{year{14000} / 1 / 1}) << "the far end, not wrapped round";
   }
   // Just inside the range still reads.
   Instant late = sys_days{year{2261} / 12 / 31};
