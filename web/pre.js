@@ -73,9 +73,17 @@
           .catch(function (e) { refuse('cannot read ' + name + ' beside the page (' + describe(e) + ')'); });
     });
 
-    // The save folder, as the browser kept it, before a single value is read.
+    // The save folder, as the browser kept it, before a single value is read. The run's own
+    // recording (last_run.replay, rewritten every frame and growing with the run) stays in memory:
+    // copying it after every write would cost more each minute.
+    var localSet = IDBFS.getLocalSet;
+    IDBFS.getLocalSet = function (mount, callback) {
+      localSet(mount, function (e, set) {
+        if (!e) Object.keys(set.entries).forEach(function (p) { if (/\/last_run\.replay$/.test(p)) delete set.entries[p]; });
+        callback(e, set);
+      });
+    };
     FS.mkdirTree(SAVE);
-    FS.mount(IDBFS, {}, SAVE);
     addRunDependency('whiskers-save');
     var loaded = function (e) {
       if (e) {
@@ -85,7 +93,17 @@
       }
       removeRunDependency('whiskers-save');
     };
+    var idb = null;
     try {
+      idb = window.indexedDB || window.webkitIndexedDB || window.mozIndexedDB;
+    } catch (e) {  // a sandboxed frame may not even ask
+    }
+    if (!idb) {
+      loaded(new Error('this browser has no IndexedDB'));
+      return;
+    }
+    try {
+      FS.mount(IDBFS, {}, SAVE);
       FS.syncfs(true, loaded);
     } catch (e) {
       loaded(e);

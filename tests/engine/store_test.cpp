@@ -179,6 +179,27 @@ TEST_F(StoreTest, KillRightAfterASetLosesNothing) {
   EXPECT_FALSE(DeviceLog::Contains("corrupt"));
 }
 
+// Where the file alone does not last (a browser copies the save folder to its own storage), the
+// platform's copy hears every write soon and every save at once; a refused copy is a failing write.
+TEST_F(StoreTest, ThePersistHookHearsWritesAndSavesAndItsRefusalIsAFailingWrite) {
+  std::vector<bool> heard;
+  store().SetPersistHook([&heard](bool now) { heard.push_back(now); });
+  store().SetInt("Cur_Coin", 100);
+  store().DeleteKey("Cur_Coin");
+  store().Save();
+  EXPECT_EQ(heard, (std::vector<bool>{false, false, true}));
+  EXPECT_FALSE(store().writesFailing());
+  store().SetPersistFailing(true);
+  EXPECT_TRUE(store().writesFailing()) << "the player is told as for a full disk";
+  store().SetInt("Cur_Coin", 200);
+  EXPECT_EQ(heard.size(), 4u) << "and every later write tries the copy again";
+  store().SetPersistFailing(false);
+  EXPECT_FALSE(store().writesFailing());
+  store().SetPersistHook({});
+  store().SetInt("Cur_Coin", 300);
+  EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(StoreTest, SaveLeavesEverythingInTheDatabaseFileItself) {
   store().SetInt("DayClaimed", 3);
   store().Save();

@@ -1,5 +1,6 @@
 // The web build in headless Chromium (Debian's), driven by puppeteer-core: a level won by mouse
-// clicks and touches on the canvas, the progress found again after a reload, a browser that
+// clicks and touches on the canvas (sound starting with the first), the progress found again
+// after a hidden page and a reload, a browser that
 // refuses storage, the page's refusals, and a scripted run whose state lines match the native
 // game's for the same seed and script.
 //
@@ -106,8 +107,12 @@ async function levelWonByClicksAndTouchesAndKeptAfterAReload(browser, base) {
   // Level 1: a cat at row 1 heading right, one at row 3 heading down. The tutorial points at one
   // of them, so both are tapped until the level is won: one by touch, one by the mouse.
   const a = cellOnPage(4, 4, 1, 0), b = cellOnPage(4, 4, 3, 1);
+  // Browsers let sound start only on a tap: silent until the first one, then on.
+  const sound = () => p.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.strictEqual(await sound(), 'suspended', 'no sound before the first tap');
   for (let round = 0; round < 4 && !p.has(/^End Success$/); ++round) {
     await p.page.touchscreen.tap(a.x, a.y);
+    if (round === 0) await p.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', {timeout: 5000});
     await sleep(300);
     await p.page.mouse.click(b.x, b.y);
     await sleep(1500);
@@ -134,20 +139,28 @@ async function levelWonByClicksAndTouchesAndKeptAfterAReload(browser, base) {
 
 async function aBrowserThatRefusesStorageSaysProgressCannotBeSaved(browser, base) {
   const context = await browser.createBrowserContext();
-  const p = new Page(await context.newPage());
-  await p.page.setViewport(VIEW);
-  // As a private window that allows no storage does.
-  await p.page.evaluateOnNewDocument(() => {
-    Object.defineProperty(window, 'indexedDB', {
-      configurable: true,
-      value: {open() { throw new DOMException('storage is switched off', 'SecurityError'); }},
-    });
-  });
-  await p.page.goto(`${base}/index.html?play-level=0&seed=7`);
-  await p.waitForLine(/^\[E\] Storage: the browser refuses to keep the save \(storage is switched off\)/);
-  await p.waitForLine(/^Toast: Progress cannot be saved$/);
-  await p.waitForLine(/^Start Game$/);  // and the game plays on
-  if (process.env.WHISKERS_WEB_SHOTS) await p.page.screenshot({path: path.join(process.env.WHISKERS_WEB_SHOTS, 'refused.png')});
+  // As a private window that allows no storage does, and as a browser without IndexedDB.
+  const cases = [
+    {why: /storage is switched off/, setup: () => {
+      Object.defineProperty(window, 'indexedDB', {
+        configurable: true, value: {open() { throw new DOMException('storage is switched off', 'SecurityError'); }}});
+    }},
+    {why: /this browser has no IndexedDB/, setup: () => {
+      Object.defineProperty(window, 'indexedDB', {configurable: true, value: undefined});
+    }},
+  ];
+  for (const c of cases) {
+    const p = new Page(await context.newPage());
+    await p.page.setViewport(VIEW);
+    await p.page.evaluateOnNewDocument(c.setup);
+    await p.page.goto(`${base}/index.html?play-level=0&seed=7`);
+    const line = await p.waitForLine(/^\[E\] Storage: the browser refuses to keep the save/);
+    assert.match(line, c.why);
+    await p.waitForLine(/^Toast: Progress cannot be saved$/);
+    await p.waitForLine(/^Start Game$/);  // and the game plays on
+    if (process.env.WHISKERS_WEB_SHOTS) await p.page.screenshot({path: path.join(process.env.WHISKERS_WEB_SHOTS, 'refused.png')});
+    await p.page.close();
+  }
   await context.close();
 }
 

@@ -524,7 +524,7 @@ void SoundClips::PrepareAsync() {
       });
       return;
     } catch (const std::system_error&) {
-      c.inSteps = true;  // a platform without threads (a plain web page)
+      c.inSteps = true;  // a platform without threads
     }
   }
   PrepareInSteps();

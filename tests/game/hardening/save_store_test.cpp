@@ -70,5 +70,18 @@ TEST_F(SaveStoreTest, AFullDiskIsSaidOnScreenOnceAndTheSessionIsStoredWhenThereI
   EXPECT_EQ(Told(), 1);
 }
 
+// A browser that will not keep the save (private mode, full storage) reports it through the
+// store: the same message, once, and the game plays on.
+TEST_F(SaveStoreTest, AStorageThatRefusesTheSaveIsSaidOnScreenOnce) {
+  store().SetPersistFailing(true);
+  ASSERT_TRUE(Press("UIHome/_btnPlay"));
+  ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
+  EXPECT_TRUE(warning()->isShown());
+  Run(SaveWarning::kShownSeconds + 1);
+  EXPECT_EQ(Told(), 1);
+  EXPECT_EQ(game()->curState, StateGame::PLAYING);
+  store().SetPersistFailing(false);
+}
+
 }  // namespace
 }  // namespace whiskers::testing
