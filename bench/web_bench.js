@@ -65,7 +65,7 @@ async function visit(browser, base, query) {
     times: Module.whiskersTimes,
   }));
   await page.close();
-  return {rows: frames(out.csv), times: out.times, wallS};
+  return {rows: frames(out.csv), csv: out.csv, times: out.times, wallS};
 }
 
 async function main() {
@@ -90,6 +90,8 @@ async function main() {
   try {
     const first = await visit(browser, base, 'seed=3&window&script=first-level.txt&frame-stats=frames.csv');
     const second = await visit(browser, base, 'seed=3&window&levels=l12.json&script=home-to-level.txt&frame-stats=frames.csv');
+    fs.writeFileSync(path.join(work, 'web-first-level.csv'), first.csv);
+    fs.writeFileSync(path.join(work, 'web-home-to-level.csv'), second.csv);
     const startup = first.rows.find(r => r.frame === 0);
     console.log(`bench web: page load to the first frame ${f1(first.times.firstFrame / 1000)} s ` +
                 `(the game's start-up before it ${Math.round(startup ? startup.ms : 0)} ms)`);

@@ -45,8 +45,8 @@ void Platform::ToggleReachable() {
 void Platform::OpenURL(const std::string& url) {
   DeviceLog::Info("OpenURL " + url);
   AppendRecord(S().urls, url);
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-  SDL_OpenURL(url.c_str());  // the store page opens in the store app
+#if defined(__ANDROID__) || defined(__IPHONEOS__) || defined(__EMSCRIPTEN__)
+  SDL_OpenURL(url.c_str());  // the store page opens in the store app (in a browser: a new tab)
 #endif
 }
 

@@ -17,8 +17,8 @@ class Platform {
   /// Flips reachability and logs "Network: online" / "Network: offline".
   static void ToggleReachable();
 
-  /// Logs "OpenURL <url>" and records it; on a phone SDL opens it (the store app). The desktop
-  /// never runs a shell or a browser.
+  /// Logs "OpenURL <url>" and records it; on a phone SDL opens it (the store app), in a browser
+  /// a new tab. The desktop never runs a shell or a browser.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedUrls();
 

@@ -29,8 +29,8 @@ class SoundClips {
   static void PrepareAsync();
   /// Renders every clip on this thread as warm-up work (wk::Warmup, which the start-up screen
   /// runs), queued behind what is queued before its first job runs: a clip, or a slice of a music
-  /// track, per job, none longer than a few milliseconds. A clip asked for before its turn
-  /// renders on the spot.
+  /// track, per job, about ten milliseconds at most. A clip asked for before its turn renders on
+  /// the spot.
   static void PrepareInSteps();
   /// Waits for the worker and drops the cache (tests, shutdown).
   static void Clear();
