@@ -33,8 +33,12 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # Node reads the assets from a file system of its own, as the page does.
+# The level sketches and the built-in level source too, where the shipped-level tests look for
+# them beside the assets.
 set(WHISKERS_NODE_TEST_LINK -sENVIRONMENT=node -sEXIT_RUNTIME=1 "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--exclude-file */alllevel/*")
+    "SHELL:--exclude-file */alllevel/*" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web/node_pre.js"
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tools/shipped_levels.txt@/tools/shipped_levels.txt"
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/src/game/board/level_builtin.cpp@/src/game/board/level_builtin.cpp")
 foreach(f IN LISTS WHISKERS_FONTS)
   get_filename_component(n ${f} NAME)
   list(APPEND WHISKERS_NODE_TEST_LINK "SHELL:--embed-file ${f}@/assets/fonts/${n}")
@@ -44,6 +48,8 @@ file(GLOB_RECURSE ENGINE_TESTS CONFIGURE_DEPENDS tests/engine/*.cpp)
 add_executable(engine_tests ${ENGINE_TESTS})
 target_link_libraries(engine_tests PRIVATE whiskers_engine PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
 file(GLOB_RECURSE GAME_TESTS CONFIGURE_DEPENDS tests/game/*.cpp tests/sdk/*.cpp tests/tools/*.cpp)
+# These serve HTTP from a thread of their own (cpp-httplib): nothing a page can do.
+list(FILTER GAME_TESTS EXCLUDE REGEX "tests/game/services/(remote_config|startup)_test\\.cpp$")
 add_executable(game_tests ${GAME_TESTS})
 target_link_libraries(game_tests PRIVATE whiskers_game whiskers_leveltools PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
 # No game executable to start beside them: the tests that would are left out.
@@ -52,4 +58,7 @@ target_compile_definitions(game_tests PRIVATE WHISKERS_BIN="/no-game-binary-in-t
 foreach(t engine_tests game_tests)
   set_target_properties(${t} PROPERTIES SUFFIX .js)
   target_link_options(${t} PRIVATE ${WHISKERS_NODE_TEST_LINK})
+  set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/node_pre.js
+               ${CMAKE_SOURCE_DIR}/tools/shipped_levels.txt ${CMAKE_SOURCE_DIR}/src/game/board/level_builtin.cpp
+               ${WHISKERS_ASSET_FILES})
 endforeach()

@@ -160,12 +160,12 @@ void PollEvents() {
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F8 && !Tape::replaying())
       Platform::ToggleReachable();
-    if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::OnEvent(e, r->window());
+    if (Renderer* r = Renderer::Get(); r && r->window() && !Web::InPage()) WindowMemory::OnEvent(e, r->window());
     Input::HandleSdlEvent(e);
   }
   DeliverLifecycleNews();
   // A page's canvas has no place or size of its own to remember.
-  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::Tick(r->window());
+  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::InPage()) WindowMemory::Tick(r->window());
 }
 
 template <class Fn>
@@ -204,7 +204,7 @@ bool App::Init(const AppOptions& opts) {
   bool headless = opts.headless;
   if (!headless) {
     bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (up && Web::kBuild) {
+    if (up && Web::InPage()) {
       // The page sizes the canvas (the whole browser window); the renderer letterboxes into it.
       int w = 0, h = 0;
       Web::CanvasSize(w, h);
@@ -407,7 +407,7 @@ void App::Shutdown(bool processEnds) {
   AppState& s = A();
   SDL_SetEventFilter(nullptr, nullptr);
   FrameStats::Close();
-  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::kBuild) WindowMemory::Remember(r->window());
+  if (Renderer* r = Renderer::Get(); r && r->window() && !Web::InPage()) WindowMemory::Remember(r->window());
   // The world goes first, while what its teardown may touch is still up: this also frees the
   // frames of routines still waiting (a cat in mid-step when the player quits).
   World::Reset();

@@ -7,6 +7,7 @@
 #include "engine/records.h"
 #include "engine/tape.h"
 #include "engine/time.h"
+#include "engine/web.h"
 
 namespace wk {
 namespace {
@@ -45,9 +46,10 @@ void Platform::ToggleReachable() {
 void Platform::OpenURL(const std::string& url) {
   DeviceLog::Info("OpenURL " + url);
   AppendRecord(S().urls, url);
-#if defined(__ANDROID__) || defined(__IPHONEOS__) || defined(__EMSCRIPTEN__)
-  SDL_OpenURL(url.c_str());  // the store page opens in the store app (in a browser: a new tab)
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  SDL_OpenURL(url.c_str());  // the store page opens in the store app
 #endif
+  if (Web::InPage()) SDL_OpenURL(url.c_str());  // in a new tab
 }
 
 const std::vector<std::string>& Platform::OpenedUrls() { return S().urls; }

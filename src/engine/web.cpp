@@ -94,7 +94,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void whiskers_storage_copied(int ok) {
 }
 
 bool Web::InPage() {
-  return EM_ASM_INT({ return typeof window != 'undefined' && typeof document != 'undefined'; }) != 0;
+  static const bool inPage = EM_ASM_INT({ return typeof window != 'undefined' && typeof document != 'undefined'; }) != 0;
+  return inPage;
 }
 
 void Web::RunFrames(std::function<bool()> frame, std::function<void()> end) {

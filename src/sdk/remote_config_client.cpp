@@ -6,7 +6,9 @@
 #include <ctime>
 #include <utility>
 
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
+#endif
 
 #include "engine/assets.h"
 #include "engine/dispatcher.h"
@@ -47,6 +49,10 @@ Outcome Fetch(const std::string& address, double timeout, size_t maxBytes) {
     return FromBody(*text);
   }
   if (address.rfind("http://", 0) != 0) return Failed(FetchFailureReason::Error, "only http:// and file:// addresses are served");
+#ifdef __EMSCRIPTEN__
+  (void)timeout;
+  return Failed(FetchFailureReason::Error, "http:// is not fetched in the browser build; a file:// address is");
+#else
   const size_t slash = address.find('/', 7);
   const std::string origin = slash == std::string::npos ? address : address.substr(0, slash);
   const std::string path = slash == std::string::npos ? "/" : address.substr(slash);
@@ -77,6 +83,7 @@ Outcome Fetch(const std::string& address, double timeout, size_t maxBytes) {
   }
   if (status != 200) return Failed(FetchFailureReason::Error, "HTTP " + std::to_string(status));
   return FromBody(body);
+#endif
 }
 
 std::unique_ptr<RemoteConfigClient>& Slot() {
@@ -149,9 +156,14 @@ void RemoteConfigClient::FetchAsync(double /*cacheExpirationSeconds*/, std::func
     return later(std::move(o), std::move(done));
   }
   Join();
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: the fetch runs here, and its end still comes on a later frame.
+  later(Fetch(address_, timeout_, maxBytes_), std::move(done));
+#else
   worker_ = std::thread([later, address = address_, timeout = timeout_, maxBytes = maxBytes_, done = std::move(done)] {
     later(Fetch(address, timeout, maxBytes), done);
   });
+#endif
 }
 
 void RemoteConfigClient::Finish(const Outcome& o, std::function<void(TaskEnd)> done) {

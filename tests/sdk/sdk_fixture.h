@@ -28,6 +28,11 @@ class SdkFixture : public ::testing::Test {
     wk::DeviceLog::SetEcho(false);
     wk::DeviceLog::StartCapture();
     BaseService::LogcatUtils::Reset();
+    // Lines earlier tests left pending would go to the file opened next: flushed there and
+    // dropped, so this test's file holds only its own.
+    sdk::AnalyticsClient::Open(folder);
+    sdk::AnalyticsClient::Flush();
+    std::filesystem::remove(folder + "/analytics.jsonl");
     sdk::AnalyticsClient::Open(folder);
     sdk::AnalyticsClient::Clear();
   }
