@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "engine/log.h"
@@ -151,6 +152,12 @@ struct KeyValueStore::Db {
     }
     // A damaged index passes every read and fails every write: find it before trusting the file.
     if ((rc = IntegrityCheck()) != SQLITE_OK || !checkFault.empty()) return rc;
+    // So does a damaged header byte that claims a newer file format: SQLite then reads the file
+    // but refuses every write to it for good. This game never writes such a file.
+    if (const int v = WriteVersion(file); v > 2) {
+      checkFault = "its header claims file format " + std::to_string(v) + " for writing";
+      return SQLITE_OK;
+    }
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM prefs", -1, &select, nullptr);
@@ -172,6 +179,14 @@ struct KeyValueStore::Db {
     }
     out = std::move(rows);
     return SQLITE_OK;
+  }
+
+  // The header's "file format write version" byte: 1 (rollback journal) or 2 (WAL) when sound.
+  static int WriteVersion(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    char b = 0;
+    if (!f.seekg(18) || !f.get(b)) return 0;
+    return static_cast<unsigned char>(b);
   }
 
   // The full check, not quick_check: an index whose entries no longer match the table passes the

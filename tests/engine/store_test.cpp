@@ -397,6 +397,35 @@ TEST_F(DamagedStoreTest, AnIndexThatNoLongerMatchesItsTableIsCaughtBeforeAWriteG
   EXPECT_EQ(store().Keys().size(), 50u);
 }
 
+TEST_F(DamagedStoreTest, AHeaderThatForbidsWritingIsDamageNotAReadOnlySave) {
+  // Bytes 18 and 19 of the header: the format versions for writing and reading. A write version
+  // above 2 lets SQLite read the file but never write it, though nothing else stops it.
+  struct Case {
+    unsigned char write, read;
+  };
+  for (const Case c : {Case{3, 1}, Case{3, 2}, Case{200, 2}}) {
+    SCOPED_TRACE(std::to_string(c.write) + "/" + std::to_string(c.read));
+    ASSERT_TRUE(store().Open(dir_));
+    Fill(20);
+    for (const char* side : {"-wal", "-shm"}) fs::remove(dbPath() + side);
+    std::string bytes = ReadFile(dbPath());
+    bytes[18] = static_cast<char>(c.write);
+    bytes[19] = static_cast<char>(c.read);
+    WriteFile(dbPath(), bytes);
+    DeviceLog::ClearCaptured();
+    ASSERT_TRUE(store().Open(dir_));
+    EXPECT_EQ(DeviceLog::Count("failed its integrity check"), 1);
+    EXPECT_EQ(Readable(20), 20);
+    store().SetInt("Cur_Coin", 99);
+    EXPECT_FALSE(store().writesFailing());
+    Reopen();
+    EXPECT_EQ(store().GetInt("Cur_Coin"), 99);
+    EXPECT_EQ(Readable(20), 20);
+    store().Close();
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  }
+}
+
 TEST_F(StoreTest, AZeroByteFileAndRowsOfAnUnknownTypeAreLogged) {
   store().Close();
   WriteFile(dbPath(), "");
