@@ -21,6 +21,7 @@
 #include "game/play/game_controller.h"
 #include "game/play/tutorial.h"
 #include "game/progress/pre_data.h"
+#include "game/screens/popup_controller.h"
 
 namespace whiskers {
 
@@ -375,6 +376,7 @@ void BoardController::DeActiveBoard() {
   // The objects are gone or pooled: no stale pointer stays reachable between levels.
   grid.clear();
   countWorm = 0;
+  if (PopupController::isInstanceAlive()) PopupController::instance()->DropWoolWaitingForPlay();
 }
 
 void BoardController::SetUpBGTable() {

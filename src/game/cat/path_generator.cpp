@@ -183,7 +183,6 @@ Tracking PathGenerator::IsFruit(BaseCell* cell) {
       return Tracking::isFruitNonEdiblet;
   }
   if (cell->type == TypeCell::WOOL) {
-    if (GameController::isInstanceAlive()) GameController::instance()->GamePause();
     PopupController::instance()->ShowPopupWool();
     thisCat->_isMoving = true;
     AddCellToRoad(cell);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/random.h"
@@ -358,7 +359,7 @@ void PopupWool::Close() {
       self->Show();
       return;
     }
-    Resume();
+    if (std::exchange(self->holdsLevel_, false)) Resume();
   });
 }
 

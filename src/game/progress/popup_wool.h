@@ -82,6 +82,9 @@ class PopupWool : public Popup {
   /// Gated: the click event "wool"/"ads", the rewarded ad; its callback opens the ball.
   void OnClickOpen();
 
+  /// The box paused a level in play: its last close plays on (or wins, if the last cat left).
+  void HoldLevel() { holdsLevel_ = true; }
+
   /// The ad has answered and the ball is opening or its gift is being given.
   bool isOpening() const { return opening_; }
 
@@ -89,7 +92,7 @@ class PopupWool : public Popup {
   void Bind(bool bind);
   /// After the ad: "open", content faded out, the burst.
   void OpenBall();
-  /// Hide, then PLAYING, or the next box a second cat is waiting for.
+  /// Hide, then the next box a second cat is waiting for, or PLAYING if a box held the level.
   void Close();
   void ShowCoinCounterFor(float seconds);
   wk::ButtonListeners listeners_;
@@ -97,6 +100,7 @@ class PopupWool : public Popup {
   bool built_ = false;
   bool opening_ = false;
   int waiting_ = 0;
+  bool holdsLevel_ = false;
 };
 
 }  // namespace whiskers

@@ -90,8 +90,31 @@ void PopupController::ShowPopupBooster(TypeBooster type) {
 }
 
 void PopupController::ShowPopupWool() {
-  if (Ask("ShowPopupWool", popupWool != nullptr)) popupWool->Show();
+  const bool built = Ask("ShowPopupWool", popupWool != nullptr);
+  GameController* gc = GameController::isInstanceAlive() ? GameController::instance() : nullptr;
+  if (gc && gc->curState == StateGame::PLAYING) {
+    OpenWoolOverLevel();
+  } else if (!built) {
+    return;
+  } else if (popupWool->node()->activeSelf()) {
+    popupWool->Show();  // a second cat while the first box holds the level: it waits its turn
+  } else {
+    // A cat still running while the level stands (paused, a popup up, time up): the box opens
+    // when play resumes. Opened now it would hide under that popup, and its close would restart
+    // the clock, or count a win for a level the player has left meanwhile.
+    ++woolWaitingForPlay_;
+  }
 }
+
+void PopupController::OpenWoolOverLevel() {
+  // The box holds the level and gives it back when it closes.
+  GameController::instance()->GamePause();
+  if (!popupWool) return;
+  popupWool->HoldLevel();
+  popupWool->Show();
+}
+
+void PopupController::DropWoolWaitingForPlay() { woolWaitingForPlay_ = 0; }
 
 void PopupController::ShowPopupDaily() {
   if (!Ask("ShowPopupDaily", popupDaily != nullptr)) return;
@@ -143,6 +166,11 @@ Popup* PopupController::TopPopup() const {
 
 void PopupController::Update() {
   if (wk::Input::GetKeyDown(wk::Key::Escape)) OnBackKey();
+  if (woolWaitingForPlay_ > 0 && GameController::isInstanceAlive() && GameController::instance()->LevelInPlay() &&
+      popupWool) {
+    --woolWaitingForPlay_;
+    OpenWoolOverLevel();
+  }
 }
 
 void PopupController::OnBackKey() {

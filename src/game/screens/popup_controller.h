@@ -59,8 +59,11 @@ class PopupController : public wk::Singleton<PopupController> {
   void ShowPopupSetting(bool isShow);
   /// Coin counter to the top layer; the offer for `type`.
   void ShowPopupBooster(TypeBooster type);
-  /// The wool box's own show.
+  /// A cat reached wool: in a level in play the box pauses it and opens (a second box waits
+  /// for the first); while the level stands still the box opens once play resumes.
   void ShowPopupWool();
+  /// The level is left: boxes waiting for play to resume are gone with it.
+  void DropWoolWaitingForPlay();
   /// Coin counter to the top layer; the daily calendar.
   void ShowPopupDaily();
   /// Starts the story screen.
@@ -101,8 +104,10 @@ class PopupController : public wk::Singleton<PopupController> {
  private:
   /// Records the request; false (with a log line) when `popup` is not built.
   bool Ask(const std::string& request, bool built);
+  void OpenWoolOverLevel();
   std::vector<std::string> requests_;
   std::function<void()> addEnergyAction_;
+  int woolWaitingForPlay_ = 0;
 };
 
 }  // namespace whiskers

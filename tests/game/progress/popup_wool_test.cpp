@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "game/progress/popup_pause.h"
+#include "game/progress/popup_win.h"
 #include "game/progress/sparkle_burst.h"
 #include "reward_fixture.h"
 
@@ -49,9 +51,9 @@ class WoolTest : public RewardFixture {
     RewardFixture::SetUp();
     PlayLevel(3);
   }
-  /// As a cat reaching a wool cell does.
+  /// As a cat reaching a wool cell in a level in play does.
   void CatOnWool() {
-    game()->GamePause();
+    ASSERT_EQ(game()->curState, StateGame::PLAYING);
     popups()->ShowPopupWool();
     ASSERT_TRUE(RunUntilShown(wool()));
   }
@@ -185,6 +187,55 @@ TEST_F(WoolTest, TheLastCatLeavingWhileTheBoxIsUpWinsWhenItCloses) {
   ASSERT_TRUE(Press("PopupWool/btnNoThanks"));
   ASSERT_TRUE(RunUntilHidden(wool()));
   EXPECT_EQ(game()->curState, StateGame::WIN);
+}
+
+TEST_F(WoolTest, ACatReachingWoolWhileTheLevelStandsOpensItsBoxOnlyWhenPlayResumes) {
+  // The player paused while a cat ran toward wool. Opened under the pause popup, the box would
+  // hide there, and its close would restart the clock or even count a level left for home as won.
+  for (const bool resume : {true, false}) {
+    SCOPED_TRACE(resume ? "resumed" : "left for home");
+    PinOneRowLevels({"W1", "NONE", "NONE", "WOOL", "NONE"});
+    PlayLevel(1);
+    Worm* cat = CatAt(0);
+    ASSERT_NE(cat, nullptr);
+    cat->OnMouseDown();
+    ASSERT_TRUE(Press("UIGame/_btnSetting"));
+    ASSERT_TRUE(RunUntilShown(popups()->popupPause.get()));
+    ASSERT_TRUE(RunUntil([] { return BoardController::instance()->countWorm == 0; }, 5));
+    EXPECT_FALSE(wool()->node()->activeSelf()) << "no box under the pause popup";
+    if (resume) {
+      ASSERT_TRUE(Press("PopupPause/_btnClose"));
+      EXPECT_EQ(game()->curState, StateGame::WIN) << "the cat left meanwhile";
+      Run(1);
+      EXPECT_FALSE(wool()->node()->activeSelf()) << "the level is over";
+      EXPECT_EQ(PreData::CurLevel(), 2);
+      popups()->popupWin->Hide();
+      Run(1);
+    } else {
+      ASSERT_TRUE(Press("PopupPause/_btnHome"));
+      ASSERT_TRUE(RunUntil([&] { return home()->isShown() && !curtain()->isLoading; }, 8));
+      Run(2);
+      EXPECT_FALSE(wool()->node()->activeSelf());
+      EXPECT_NE(game()->curState, StateGame::PLAYING);
+      EXPECT_EQ(PreData::CurLevel(), 1) << "no win counted for a level left";
+    }
+  }
+}
+
+TEST_F(WoolTest, ABoxWaitingForPlayOpensWhenTheLevelResumesAndHoldsIt) {
+  PinOneRowLevels({"W1", "NONE", "WOOL", "NONE", "NONE", "NONE", "NONE", "NONE", "NONE"});
+  PlayLevel(1);
+  ASSERT_NE(CatAt(0), nullptr);
+  game()->GamePause();  // as the booster offer or the tutorial holds the level
+  popups()->ShowPopupWool();
+  Run(0.5f);
+  EXPECT_FALSE(wool()->node()->activeSelf());
+  game()->ChangeState(StateGame::PLAYING);
+  ASSERT_TRUE(RunUntilShown(wool()));
+  EXPECT_EQ(game()->curState, StateGame::PAUSE);
+  ASSERT_TRUE(Press("PopupWool/btnNoThanks"));
+  ASSERT_TRUE(RunUntilHidden(wool()));
+  EXPECT_EQ(game()->curState, StateGame::PLAYING);
 }
 
 TEST_F(WoolTest, ReopeningLeavesOneHandlerPerButtonAndTheBackKeyDeclines) {
