@@ -143,6 +143,15 @@ void Texture::ReleaseAllFor(SDL_Renderer* r, bool keepPixels) {
     }
 }
 
+std::vector<Texture::Held> Texture::Inventory() {
+  std::vector<Held> out;
+  for (const Texture* t : LiveTextures()) out.push_back({t->name, t->width_, t->height_, t->uploaded_ != nullptr});
+  std::sort(out.begin(), out.end(), [](const Held& a, const Held& b) {
+    return a.bytes() != b.bytes() ? a.bytes() > b.bytes() : a.name < b.name;
+  });
+  return out;
+}
+
 // ---------------------------------------------------------------- DrawContext
 
 DrawContext::DrawContext(SDL_Renderer* r, bool worldPass, Vec2 origin, float unitsToPx, float pixelSize)

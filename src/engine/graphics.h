@@ -88,6 +88,14 @@ class Texture {
   /// Drops every uploaded copy made for renderer r (called when r is destroyed); with
   /// keepPixels the pixels are read back from it first.
   static void ReleaseAllFor(SDL_Renderer* r, bool keepPixels = true);
+  /// Every texture alive now (for memory reports and tests), biggest first.
+  struct Held {
+    std::string name;
+    int width, height;
+    bool uploaded;
+    size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+  };
+  static std::vector<Held> Inventory();
 
  private:
   Texture() = default;

@@ -56,6 +56,23 @@ Image32::Image32(int width, int height, Color fill) : w_(std::max(0, width)), h_
   if (fill.a > 0) Clear(fill);
 }
 
+Image32 Image32::Scaled(int width, int height, float scale, Color fill) {
+  const float s = scale > 0 ? scale : 1;
+  Image32 im(static_cast<int>(std::lround(static_cast<float>(width) * s)),
+             static_cast<int>(std::lround(static_cast<float>(height) * s)), fill);
+  im.s_ = s;
+  return im;
+}
+
+Fill Image32::S(const Fill& f) const {
+  if (s_ == 1 || f.kind == Fill::Kind::Solid) return f;
+  Fill g = f;
+  g.p0 = f.p0 * s_;
+  g.p1 = f.p1 * s_;
+  g.radius = f.radius * s_;
+  return g;
+}
+
 Color Image32::Get(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::Clear();
   const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
@@ -175,15 +192,20 @@ void Bounds(const std::vector<Vec2>& pts, float pad, float& x0, float& y0, float
 }
 }  // namespace
 
-void Image32::FillCircle(Vec2 c, float r, const Fill& f, BlendMode m) {
+void Image32::FillCircle(Vec2 centre, float radius, const Fill& fill, BlendMode m) {
+  const Vec2 c = S(centre);
+  const float r = S(radius);
+  const Fill f = S(fill);
   // Within (r - 0.52) of the centre a pixel is whole: a square inside that circle needs no root.
   const float in = std::max(0.f, (r - 0.52f) * 0.7071f - 0.01f);
   Paint(c.x - r, c.y - r, c.x + r, c.y + r, f, m,
         [&](Vec2 p) { return Coverage(Vec2::Distance(p, c) - r); }, {c.x, c.y, 2 * in, 2 * in});
 }
 
-void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
-  float rx = std::max(radii.x, 1e-3f), ry = std::max(radii.y, 1e-3f);
+void Image32::FillEllipse(Vec2 centre, Vec2 radii, const Fill& fill, BlendMode m) {
+  const Vec2 c = S(centre);
+  const Fill f = S(fill);
+  float rx = std::max(S(radii.x), 1e-3f), ry = std::max(S(radii.y), 1e-3f);
   // The distance estimate below is at most -(1 - k0) * min radius inside (k0: the implicit
   // value), so where k0 <= 1 - 0.5 / min radius a pixel is whole: a rectangle within that
   // smaller ellipse needs no roots. A hair of margin keeps rounding on the safe side.
@@ -198,7 +220,10 @@ void Image32::FillEllipse(Vec2 c, Vec2 radii, const Fill& f, BlendMode m) {
   }, {c.x, c.y, 2 * k * rx, 2 * k * ry});
 }
 
-void Image32::FillRoundRect(float x, float y, float w, float h, float radius, const Fill& f, BlendMode m) {
+void Image32::FillRoundRect(float x0, float y0, float width, float height, float cornerRadius, const Fill& fill,
+                            BlendMode m) {
+  const float x = S(x0), y = S(y0), w = S(width), h = S(height), radius = S(cornerRadius);
+  const Fill f = S(fill);
   float hx = w * 0.5f, hy = h * 0.5f;
   float r = std::clamp(radius, 0.f, std::min(hx, hy));
   Vec2 c{x + hx, y + hy};
@@ -213,8 +238,15 @@ void Image32::FillRoundRect(float x, float y, float w, float h, float radius, co
   }, {c.x, c.y, 2 * ex, 2 * ey});
 }
 
-void Image32::FillPolygon(const std::vector<Vec2>& pts, const Fill& f, BlendMode m) {
-  if (pts.size() < 3) return;
+void Image32::FillPolygon(const std::vector<Vec2>& points, const Fill& fill, BlendMode m) {
+  if (points.size() < 3) return;
+  std::vector<Vec2> scaled;
+  if (s_ != 1) {
+    scaled.reserve(points.size());
+    for (Vec2 p : points) scaled.push_back(S(p));
+  }
+  const std::vector<Vec2>& pts = s_ != 1 ? scaled : points;
+  const Fill f = S(fill);
   float x0, y0, x1, y1;
   Bounds(pts, 0, x0, y0, x1, y1);
   const size_t n = pts.size();
@@ -239,9 +271,16 @@ void Image32::FillPolygon(const std::vector<Vec2>& pts, const Fill& f, BlendMode
   });
 }
 
-void Image32::StrokePolyline(const std::vector<Vec2>& pts, float width, const Fill& f, BlendMode m) {
-  if (pts.empty()) return;
-  float hw = width * 0.5f;
+void Image32::StrokePolyline(const std::vector<Vec2>& points, float width, const Fill& fill, BlendMode m) {
+  if (points.empty()) return;
+  std::vector<Vec2> scaled;
+  if (s_ != 1) {
+    scaled.reserve(points.size());
+    for (Vec2 p : points) scaled.push_back(S(p));
+  }
+  const std::vector<Vec2>& pts = s_ != 1 ? scaled : points;
+  const Fill f = S(fill);
+  float hw = S(width) * 0.5f;
   float x0, y0, x1, y1;
   Bounds(pts, hw, x0, y0, x1, y1);
   // A segment further than hw + 0.5 leaves a pixel untouched; its box grown by hw + 1 skips it
@@ -257,8 +296,11 @@ void Image32::StrokePolyline(const std::vector<Vec2>& pts, float width, const Fi
   });
 }
 
-void Image32::FillRing(Vec2 c, float outer, float width, const Fill& f, BlendMode m, float startDeg,
-                       float sweepDeg) {
+void Image32::FillRing(Vec2 centre, float outerRadius, float ringWidth, const Fill& fill, BlendMode m,
+                       float startDeg, float sweepDeg) {
+  const Vec2 c = S(centre);
+  const float outer = S(outerRadius), width = S(ringWidth);
+  const Fill f = S(fill);
   float mid = outer - width * 0.5f, hw = width * 0.5f;
   bool full = std::abs(sweepDeg) >= 360;
   if (sweepDeg < 0) {
@@ -280,7 +322,8 @@ void Image32::FillRing(Vec2 c, float outer, float width, const Fill& f, BlendMod
   });
 }
 
-void Image32::FillAll(const Fill& f) {
+void Image32::FillAll(const Fill& fill) {
+  const Fill f = S(fill);
   // A solid fill or a gradient straight down has one colour per row.
   const bool perRow = f.kind == Fill::Kind::Solid || (f.kind == Fill::Kind::Linear && f.p1.x == f.p0.x);
   for (int y = 0; y < h_; ++y) {
@@ -291,7 +334,9 @@ void Image32::FillAll(const Fill& f) {
   }
 }
 
-void Image32::Draw(const Image32& src, int ox, int oy, Color tint) {
+void Image32::Draw(const Image32& src, int x0, int y0, Color tint) {
+  const int ox = static_cast<int>(std::lround(S(static_cast<float>(x0))));
+  const int oy = static_cast<int>(std::lround(S(static_cast<float>(y0))));
   for (int y = 0; y < src.h_; ++y) {
     int ty = y + oy;
     if (ty < 0 || ty >= h_) continue;
@@ -317,7 +362,8 @@ Image32 Image32::Blurred(float radius) const {
   return out;
 }
 
-void Image32::BlurInPlace(float radius) {
+void Image32::BlurInPlace(float fullRadius) {
+  const float radius = S(fullRadius);
   int r = std::max(1, static_cast<int>(std::lround(radius / 3)));
   if (radius <= 0 || w_ == 0 || h_ == 0) return;
   std::vector<float> tmp(px_.size());
@@ -392,7 +438,9 @@ void Image32::BlurChannel(std::vector<float>& v, int w, int h, float radius) {
   }
 }
 
-void Image32::AddShadow(Vec2 offset, float blur, Color color) {
+void Image32::AddShadow(Vec2 fullOffset, float fullBlur, Color color) {
+  const Vec2 offset = S(fullOffset);
+  const float blur = S(fullBlur);
   // The shadow is one colour: only its coverage is blurred (a quarter of a picture's memory).
   std::vector<float> mask(static_cast<size_t>(w_) * h_);
   for (size_t i = 0; i < mask.size(); ++i) mask[i] = px_[i * 4 + 3] * color.a;
@@ -513,7 +561,7 @@ std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
       }
   }
   auto t = Texture::FromRGBA(w_, h_, std::move(rgba));
-  t->pixelsPerUnit = pixelsPerUnit;
+  t->pixelsPerUnit = pixelsPerUnit * s_;
   return t;
 }
 

@@ -36,10 +36,16 @@ class Image32 {
  public:
   Image32() = default;
   Image32(int width, int height, Color fill = Color::Clear());
+  /// A picture of width x height held at `scale` of that (e.g. 0.5: a quarter of the texels), for
+  /// soft pictures shown large: every shape, gradient, blur, shadow and offset below is still
+  /// given in the full size's pixels. Its texture keeps the full size's world size.
+  static Image32 Scaled(int width, int height, float scale, Color fill = Color::Clear());
+  /// The pixels held (the full size times the scale).
   int width() const { return w_; }
   int height() const { return h_; }
+  float scale() const { return s_; }
 
-  /// Straight-alpha colour of a pixel (transparent outside).
+  /// Straight-alpha colour of a pixel (transparent outside); pixels held, not scaled.
   Color Get(int x, int y) const;
   void Set(int x, int y, Color c);
   void Clear(Color c = Color::Clear());
@@ -63,7 +69,8 @@ class Image32 {
   void FillAll(const Fill& f);
 
   // --- compositing ---
-  /// Paints src on top with its top-left at (x, y) (whole pixels), tinted.
+  /// Paints src on top with its top-left at (x, y) (whole pixels of the full size; src held at the
+  /// same scale), tinted.
   void Draw(const Image32& src, int x, int y, Color tint = Color::White());
   /// Blurred copy (three box passes approximating a gaussian of that radius in pixels).
   Image32 Blurred(float radius) const;
@@ -75,7 +82,7 @@ class Image32 {
   /// Multiplies every pixel's alpha (and colour) by tint.
   void Tint(Color tint);
 
-  /// An RGBA8 texture of this image (straight alpha).
+  /// An RGBA8 texture of this image (straight alpha); pixelsPerUnit counts the full size's pixels.
   std::shared_ptr<Texture> ToTexture(float pixelsPerUnit = 100) const;
 
  private:
@@ -87,7 +94,12 @@ class Image32 {
   static void BlendAt(float* p, Color c, float coverage, BlendMode m);
   // The blur's box passes on one channel of w x h values.
   static void BlurChannel(std::vector<float>& v, int w, int h, float radius);
+  // Full-size pixels to held ones.
+  float S(float v) const { return v * s_; }
+  Vec2 S(Vec2 p) const { return p * s_; }
+  Fill S(const Fill& f) const;
   int w_ = 0, h_ = 0;
+  float s_ = 1;
   std::vector<float> px_;  // premultiplied RGBA
 };
 

@@ -1,6 +1,10 @@
 // Procedural painting: antialiased coverage, gradients, arcs, shadows and texture conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "engine/graphics.h"
 #include "engine/paint.h"
 
@@ -72,6 +76,63 @@ TEST(GfxPaint, ShadowSitsUnderTheShapeAndTexturesKeepEdgeColour) {
   TexturePtr t2 = dot.ToTexture();
   EXPECT_EQ(t2->PixelAt(0, 0).a, 0);
   EXPECT_GT(t2->PixelAt(4, 1).g, 0.9f) << "transparent texels next to paint take its colour";
+}
+
+TEST(GfxPaint, AScaledPictureIsTheFullOneWithFewerTexels) {
+  // The same calls on a half-size picture give the full picture's 2 x 2 averages, near enough,
+  // whatever the call scales: positions, radii, widths, gradients, blurs, shadows, offsets.
+  struct Case {
+    const char* what;
+    std::function<void(Image32&)> paint;
+  } cases[] = {
+      {"circle and ellipse", [](Image32& i) {
+         i.FillCircle({20, 24}, 11, Color::White());
+         i.FillEllipse({44, 40}, {16, 7}, Color(0, 1, 0));
+       }},
+      {"round rect with a gradient", [](Image32& i) {
+         i.FillRoundRect(6, 8, 50, 40, 12, Fill::Linear({0, 8}, Color(1, 0, 0), {0, 48}, Color(0, 0, 1)));
+       }},
+      {"polygon, stroke and ring", [](Image32& i) {
+         i.FillPolygon({{8, 8}, {56, 12}, {20, 56}}, Fill::Radial({20, 20}, 30, Color::White(), Color(1, 0, 0)));
+         i.StrokePolyline({{8, 50}, {56, 30}}, 6, Color(0, 0, 1));
+         i.FillRing({40, 20}, 14, 4, Color(1, 1, 0));
+       }},
+      {"blur", [](Image32& i) {
+         i.FillCircle({28, 28}, 12, Color(1, 0, 0));
+         i.BlurInPlace(12);
+       }},
+      {"shadow", [](Image32& i) {
+         i.FillCircle({24, 24}, 12, Color(1, 0, 0));
+         i.AddShadow({12, 12}, 12, Color(0, 0, 0, 0.5f));
+       }},
+      {"a picture drawn into it", [](Image32& i) {
+         Image32 dot = Image32::Scaled(16, 16, i.scale());
+         dot.FillCircle({8, 8}, 6, Color(0, 1, 1));
+         i.Draw(dot, 30, 20);
+       }},
+  };
+  for (auto& c : cases) {
+    Image32 full(64, 64), half = Image32::Scaled(64, 64, 0.5f);
+    c.paint(full);
+    c.paint(half);
+    ASSERT_EQ(half.width(), 32) << c.what;
+    ASSERT_EQ(half.height(), 32) << c.what;
+    // Mean difference of the premultiplied colour: edges differ by a little, a missed scale by a lot.
+    float sum = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        float mean[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+          const Color f = full.Get(2 * x + k % 2, 2 * y + k / 2);
+          for (int ch = 0; ch < 4; ++ch) mean[ch] += (ch < 3 ? (&f.r)[ch] * f.a : f.a) / 4;
+        }
+        const Color h = half.Get(x, y);
+        for (int ch = 0; ch < 4; ++ch) sum += std::abs(mean[ch] - (ch < 3 ? (&h.r)[ch] * h.a : h.a));
+      }
+    EXPECT_LT(sum / (32 * 32 * 4), 0.005f) << c.what;
+  }
+  Image32 full(64, 32), half = Image32::Scaled(64, 32, 0.5f);
+  EXPECT_EQ(half.ToTexture(64)->worldSize(), full.ToTexture(64)->worldSize()) << "shown at the same size";
 }
 
 TEST(GfxParticles, BurstLivesItsLifetimeAndStops) {

@@ -375,8 +375,8 @@ class FrostPainter {
   Image32& picture() { return img_; }
   void Step() {
     switch (step_++) {
-      case 0: Rime(0, H / 2); break;
-      case 1: Rime(H / 2, H); break;
+      case 0: Rime(0, img_.height() / 2); break;
+      case 1: Rime(img_.height() / 2, img_.height()); break;
       case 2: Crystals(0, 23); break;
       case 3: Crystals(23, 46); break;
       case 4: Sparkles(); break;
@@ -391,15 +391,16 @@ class FrostPainter {
       return 0.5f + 0.25f * std::sin(x * 0.045f + std::sin(y * 0.03f) * 2.1f) +
              0.25f * std::sin(y * 0.052f + std::cos(x * 0.021f) * 1.7f);
     };
-    const float band = 120;
+    const float band = 120, k = 1 / img_.scale();
     for (int y = rowFrom; y < rowTo; ++y)
-      for (int x = 0; x < W; ++x) {
-        float d = std::min({static_cast<float>(x), static_cast<float>(W - 1 - x),
-                            static_cast<float>(y), static_cast<float>(H - 1 - y)});
+      for (int x = 0; x < img_.width(); ++x) {
+        // The held pixel's centre in the full picture's pixels.
+        const float fx = (static_cast<float>(x) + 0.5f) * k - 0.5f, fy = (static_cast<float>(y) + 0.5f) * k - 0.5f;
+        float d = std::min({fx, W - 1 - fx, fy, H - 1 - fy});
         // Corners frost over more.
-        float cx = std::min(x, W - 1 - x), cy = std::min(y, H - 1 - y);
+        float cx = std::min(fx, W - 1 - fx), cy = std::min(fy, H - 1 - fy);
         float corner = std::sqrt(cx * cx + cy * cy);
-        float reach = band * (0.55f + 0.7f * noise(x, y));
+        float reach = band * (0.55f + 0.7f * noise(fx, fy));
         float a = 1 - Smooth(0, reach, d);
         a = std::max(a, 1 - Smooth(0, reach * 2.2f, corner));
         if (a <= 0.002f) continue;
@@ -446,7 +447,8 @@ class FrostPainter {
       img_.FillPolygon(Star(p, 5 + rng_.Value() * 5, 1.3f, 4, 45 * (i % 2)), Color(1, 1, 1, 0.9f));
     }
   }
-  Image32 img_{W, H};
+  // Shown twice its size over the whole canvas: three quarters of its texels look the same.
+  Image32 img_ = Image32::Scaled(W, H, 0.75f);
   wk::RandomStream rng_{11};
   int step_ = 0;
 };
@@ -486,12 +488,15 @@ void QueueFrostOverlay() {
 wk::TexturePtr WarningGlow() {
   static wk::TexturePtr t;
   return Cached(t, [] {
+    // A soft glow shown four times its size: half its texels (a quarter of the memory) look the
+    // same.
     const int W = 270, H = 480;
-    Image32 img(W, H);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        float d = std::min({static_cast<float>(x), static_cast<float>(W - 1 - x),
-                            static_cast<float>(y), static_cast<float>(H - 1 - y)});
+    Image32 img = Image32::Scaled(W, H, 0.5f);
+    const float k = 1 / img.scale();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const float fx = (static_cast<float>(x) + 0.5f) * k - 0.5f, fy = (static_cast<float>(y) + 0.5f) * k - 0.5f;
+        float d = std::min({fx, W - 1 - fx, fy, H - 1 - fy});
         float a = 1 - Smooth(0, 70, d);
         if (a <= 0.002f) continue;
         img.Set(x, y, Color::RGB(0xff2a2a, 0.85f * a * a));
@@ -574,7 +579,7 @@ wk::TexturePtr Paw() {
 wk::TexturePtr Rays() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 img(512, 512);
+    Image32 img = Image32::Scaled(512, 512, 0.75f);  // soft: three quarters of the texels look the same
     Vec2 c{256, 256};
     Fill f = Fill::Radial(c, 256, Color::RGB(0xfff1a8, 0.75f), Color::RGB(0xfff1a8, 0));
     for (int i = 0; i < 14; ++i) {

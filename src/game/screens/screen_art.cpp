@@ -29,6 +29,11 @@ struct Lcg {
   }
 };
 
+// Soft pictures (gradients, glows, blurs) shown large keep half their texels: the eye cannot
+// tell, and each holds a quarter of the memory.
+constexpr float kSoft = 0.5f;
+constexpr float kBackdrop = 0.75f;
+
 template <class F>
 wk::TexturePtr Cached(wk::TexturePtr& slot, F paint) {
   if (!slot) slot = paint().ToTexture();
@@ -80,7 +85,7 @@ void PaintRoofs(Image32& im, float baseY, float w, Color wall, Color window, uin
 wk::TexturePtr HomeBackground() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(540, 960);
+    Image32 im = Image32::Scaled(540, 960, kBackdrop);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x8FD8FF), {0, 960}, Color::RGB(0xFFE0B8)));
     im.FillCircle({400, 230}, 62, Color::RGB(0xFFF4C4, 0.18f));
     im.FillCircle({400, 230}, 38, Color::RGB(0xFFF4C4, 0.8f));
@@ -100,7 +105,7 @@ wk::TexturePtr HomeBackground() {
 wk::TexturePtr GameBackground() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(270, 480);
+    Image32 im = Image32::Scaled(270, 480, kSoft);
     im.FillAll(Fill::Radial({135, 220}, 330, Color::RGB(0x3C6B70), Color::RGB(0x1E3840)));
     Lcg rng{7};
     for (int i = 0; i < 14; ++i) {
@@ -114,7 +119,7 @@ wk::TexturePtr GameBackground() {
 wk::TexturePtr SplashBackground() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(540, 960);
+    Image32 im = Image32::Scaled(540, 960, kBackdrop);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x2B2A6B), {0, 960}, Color::RGB(0xF08A9B)));
     Lcg rng{42};
     for (int i = 0; i < 60; ++i) {
@@ -133,7 +138,7 @@ wk::TexturePtr SplashBackground() {
 wk::TexturePtr CurtainBackground() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(270, 480);
+    Image32 im = Image32::Scaled(270, 480, kSoft);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0xFF9A8B), {0, 480}, Color::RGB(0xFF6A88)));
     im.FillAll(Fill::Radial({135, 240}, 260, Color::RGB(0xFFFFFF, 0.22f), Color::RGB(0xFFFFFF, 0.0f)));
     return im;
@@ -162,7 +167,7 @@ wk::TexturePtr CurtainHem() {
 wk::TexturePtr Glow() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(256, 256);
+    Image32 im = Image32::Scaled(256, 256, kSoft);
     im.FillCircle({128, 128}, 127, Fill::Radial({128, 128}, 127, Color::RGB(0xFFFFFF, 0.55f), Color::RGB(0xFFFFFF, 0.0f)));
     return im;
   });
@@ -272,7 +277,7 @@ wk::TexturePtr InfinityHeart() {
 wk::TexturePtr LightStrip() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(120, 200);
+    Image32 im = Image32::Scaled(120, 200, kSoft);
     im.FillPolygon({{50, 0}, {90, 0}, {70, 200}, {30, 200}}, Color::RGB(0xFFFFFF, 0.35f));
     im.FillPolygon({{96, 0}, {108, 0}, {88, 200}, {76, 200}}, Color::RGB(0xFFFFFF, 0.25f));
     return im.Blurred(3);
@@ -333,7 +338,7 @@ wk::TexturePtr BarFill() {
 wk::TexturePtr SoftShadow() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(200, 60);
+    Image32 im = Image32::Scaled(200, 60, kSoft);
     im.FillEllipse({100, 30}, {90, 22}, Color::RGB(0x000000, 0.35f));
     return im.Blurred(6);
   });
@@ -390,7 +395,7 @@ wk::TexturePtr SkipPill() {
 wk::TexturePtr StoryNight() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 im(540, 960);
+    Image32 im = Image32::Scaled(540, 960, kBackdrop);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x14163F), {0, 960}, Color::RGB(0x4B3C8C)));
     Lcg rng{99};
     for (int i = 0; i < 80; ++i) {
