@@ -206,15 +206,19 @@ Image32 PaintIcon(TypeBooster type) {
 
 }  // namespace
 
+wk::Image32 PaintClaimIcon(TypeBooster type, int pixels) {
+  const float s = static_cast<float>(pixels) / 320;
+  Image32 img = Image32::Scaled(320, 320, s);
+  CandyCircle(img, {160, 154}, 150, BoosterColor(type));
+  const int icon = static_cast<int>(std::lround(224 * s));
+  img.Draw(Scaled(PaintIcon(type), icon, icon), 48, 44);
+  return img;
+}
+
 wk::TexturePtr ClaimIcon(TypeBooster type) {
   static wk::TexturePtr slots[4];
   int i = static_cast<int>(type) & 3;
-  return Cached(slots[i], [type] {
-    Image32 img(320, 320);
-    CandyCircle(img, {160, 154}, 150, BoosterColor(type));
-    img.Draw(Scaled(PaintIcon(type), 224, 224), 48, 44);
-    return img;
-  });
+  return Cached(slots[i], [type] { return PaintClaimIcon(type, 320); });
 }
 
 wk::TexturePtr BarPanel() {

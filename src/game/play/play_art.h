@@ -3,6 +3,7 @@
 // ring, mask and paw, and the claim presentation's rays. Pure painting: no scene objects.
 #pragma once
 #include "engine/graphics.h"
+#include "engine/paint.h"
 #include "game/play/type_booster.h"
 
 namespace whiskers::play_art {
@@ -15,6 +16,9 @@ wk::TexturePtr BoosterIcon(TypeBooster type);
 const char* BoosterCaption(TypeBooster type);
 /// The claim presentation's large icon (320 x 320): the button face with the icon on it.
 wk::TexturePtr ClaimIcon(TypeBooster type);
+/// The claim icon painted `pixels` across (pictures that show it inside them paint it afresh: a
+/// texture's pixels go once it is uploaded).
+wk::Image32 PaintClaimIcon(TypeBooster type, int pixels);
 /// Rounded panel behind the booster bar (1020 x 300).
 wk::TexturePtr BarPanel();
 /// Red count badge (72 x 72).

@@ -44,35 +44,6 @@ void Heart(Image32& im, Vec2 c, float a) {
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lift(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
-// Draws `src` resampled (bilinear) into the rectangle x, y, w, h of `dst`, over what is there.
-void DrawTexture(Image32& dst, const wk::Texture& src, float x, float y, float w, float h) {
-  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  const int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + h));
-  for (int py = y0; py < y1; ++py)
-    for (int px = x0; px < x1; ++px) {
-      const float sx = (static_cast<float>(px) + 0.5f - x) * static_cast<float>(src.width()) / w - 0.5f;
-      const float sy = (static_cast<float>(py) + 0.5f - y) * static_cast<float>(src.height()) / h - 0.5f;
-      const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
-      const float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy);
-      // Premultiplied while mixing, so clear texels do not darken the edges.
-      float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        const Color c = src.PixelAt(ix + (k & 1), iy + (k >> 1));
-        const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-        acc[0] += c.r * c.a * wgt;
-        acc[1] += c.g * c.a * wgt;
-        acc[2] += c.b * c.a * wgt;
-        acc[3] += c.a * wgt;
-      }
-      if (acc[3] < 1e-4f) continue;
-      const Color under = dst.Get(px, py);
-      const float a = acc[3], outA = a + under.a * (1 - a);
-      if (outA <= 0) continue;
-      auto mix = [&](float s, float d) { return (s + d * under.a * (1 - a)) / outA; };
-      dst.Set(px, py, Color(mix(acc[0], under.r), mix(acc[1], under.g), mix(acc[2], under.b), outA));
-    }
-}
-
 void Coin(Image32& im, Vec2 c, float r) {
   im.FillEllipse({c.x, c.y + r * 0.16f}, {r, r * 0.78f}, Color::RGB(0xB87A0C));
   im.FillEllipse(c, {r, r * 0.78f}, Fill::Radial({c.x - r * 0.3f, c.y - r * 0.3f}, r * 1.3f,
@@ -423,7 +394,7 @@ wk::TexturePtr BoosterGift(TypeBooster type) {
   if (!tex) {
     Image32 im(240, 240);
     im.FillEllipse({120, 222}, {80, 14}, Color{0, 0, 0, 0.16f});
-    DrawTexture(im, *play_art::ClaimIcon(type), 10, 4, 220, 220);
+    im.Draw(play_art::PaintClaimIcon(type, 220), 10, 4);
     tex = im.ToTexture();
   }
   return tex;
@@ -433,9 +404,9 @@ wk::TexturePtr ComboGift() {
   static wk::TexturePtr tex = [] {
     Image32 im(240, 240);
     im.FillEllipse({120, 222}, {104, 14}, Color{0, 0, 0, 0.16f});
-    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::SHRINK), 0, 96, 120, 120);
-    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::FREEZE), 120, 96, 120, 120);
-    DrawTexture(im, *play_art::ClaimIcon(TypeBooster::MAGIC), 52, 10, 136, 136);
+    im.Draw(play_art::PaintClaimIcon(TypeBooster::SHRINK, 120), 0, 96);
+    im.Draw(play_art::PaintClaimIcon(TypeBooster::FREEZE, 120), 120, 96);
+    im.Draw(play_art::PaintClaimIcon(TypeBooster::MAGIC, 136), 52, 10);
     return im.ToTexture();
   }();
   return tex;
