@@ -474,7 +474,38 @@ void Image32::Tint(Color t) {
   }
 }
 
+namespace {
+float g_textureScale = 1;
+}
+
+void Image32::SetTextureScale(float scale) { g_textureScale = scale < 0.75f ? 0.5f : 1; }
+float Image32::textureScale() { return g_textureScale; }
+
 std::shared_ptr<Texture> Image32::ToTexture(float pixelsPerUnit) const {
+  if (g_textureScale == 1 || w_ < 2 || h_ < 2) return ToTextureAsHeld(pixelsPerUnit);
+  // 2 x 2 averages of the premultiplied texels (a last odd row or column averages what it has).
+  Image32 half;
+  half.w_ = (w_ + 1) / 2;
+  half.h_ = (h_ + 1) / 2;
+  half.s_ = s_ * 0.5f;
+  half.px_.assign(static_cast<size_t>(half.w_) * half.h_ * 4, 0.f);
+  for (int y = 0; y < half.h_; ++y)
+    for (int x = 0; x < half.w_; ++x) {
+      float* d = &half.px_[(static_cast<size_t>(y) * half.w_ + x) * 4];
+      int n = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int sx = 2 * x + (k & 1), sy = 2 * y + (k >> 1);
+        if (sx >= w_ || sy >= h_) continue;
+        const float* p = &px_[(static_cast<size_t>(sy) * w_ + sx) * 4];
+        for (int c = 0; c < 4; ++c) d[c] += p[c];
+        ++n;
+      }
+      for (int c = 0; c < 4; ++c) d[c] /= static_cast<float>(n);
+    }
+  return half.ToTextureAsHeld(pixelsPerUnit);
+}
+
+std::shared_ptr<Texture> Image32::ToTextureAsHeld(float pixelsPerUnit) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(w_) * h_ * 4);
   // Rounds halves up, as lround does for these non-negative values, without the library call.
   auto to8 = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f); };

@@ -12,6 +12,10 @@ namespace wk {
 
 class Texture;
 
+/// Texture pixels per world unit of painted pictures, unless a painter says otherwise. A canvas
+/// picture's natural size in canvas units is its world size times this (whatever texels it holds).
+inline constexpr float kPaintPixelsPerUnit = 100;
+
 /// What a shape is filled with: a solid colour, a linear gradient between two points, or a radial
 /// gradient from a centre out to a radius. Converts from a Color.
 struct Fill {
@@ -83,7 +87,15 @@ class Image32 {
   void Tint(Color tint);
 
   /// An RGBA8 texture of this image (straight alpha); pixelsPerUnit counts the full size's pixels.
-  std::shared_ptr<Texture> ToTexture(float pixelsPerUnit = 100) const;
+  /// Holds half the texels while the texture scale is 0.5 (its world size stays).
+  std::shared_ptr<Texture> ToTexture(float pixelsPerUnit = kPaintPixelsPerUnit) const;
+  /// The same at the texels held, whatever the texture scale (pictures read back as pixels).
+  std::shared_ptr<Texture> ToTextureAsHeld(float pixelsPerUnit = kPaintPixelsPerUnit) const;
+  /// 1, or 0.5 where the screen shows the canvas at half its size or less: textures made from
+  /// then on keep half the texels across, so the screen gets what a full-size one gets from the
+  /// full pictures (a quarter of the memory).
+  static void SetTextureScale(float scale);
+  static float textureScale();
 
  private:
   // Coverage callback: covered fraction (0..1) of the pixel centred at p.

@@ -6,6 +6,7 @@
 
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/paint.h"
 #include "engine/registry.h"
 #include "engine/tape.h"
 
@@ -91,7 +92,8 @@ void Image::SetNativeSize() {
   if (!sprite) return;
   auto* r = node()->GetComponent<UIRect>();
   if (!r) r = node()->AddComponent<UIRect>();
-  r->size = {static_cast<float>(sprite->width()), static_cast<float>(sprite->height())};
+  // A painted picture's size, whatever texels it holds.
+  r->size = sprite->worldSize() * kPaintPixelsPerUnit;
 }
 
 Vec2 Text::PreferredSize() {

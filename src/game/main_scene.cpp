@@ -126,6 +126,7 @@ void RegisterGameScenes(const GameSetup& setup) {
 }
 
 void StartGame(const GameSetup& setup) {
+  ChooseTextureScale();
   SaveWarning::Create();
   if (setup.playLevel) {
     // No start-up screen to paint the art behind: it is painted now, before the first frame,

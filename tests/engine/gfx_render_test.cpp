@@ -102,6 +102,28 @@ TEST_F(GfxRender, WorldDrawsBySortingOrderThenCreationAndTheCanvasOnTop) {
   EXPECT_EQ(Renderer::worldDrawableCount(), 0) << "a destroyed owner drops out";
 }
 
+TEST_F(GfxRender, PicturesKeptAtHalfTheirTexelsShowAtTheirSize) {
+  // A half-size window keeps half the texels across: the picture still takes its full size, in
+  // the canvas (native size) and in the world, with its colours where they were painted.
+  Image32 im(200, 100);
+  im.FillRoundRect(0, 0, 100, 100, 0, Color(1, 0, 0));
+  im.FillRoundRect(100, 0, 100, 100, 0, Color(0, 0, 1));
+  const TexturePtr full = im.ToTexture();
+  Image32::SetTextureScale(0.5f);
+  const TexturePtr half = im.ToTexture();
+  Image32::SetTextureScale(1);
+  EXPECT_EQ(half->width(), 100);
+  EXPECT_EQ(half->height(), 50);
+  EXPECT_EQ(half->worldSize(), full->worldSize());
+  Image* img = AddImage({0, 0}, {10, 10}, Color::White());
+  img->sprite = half;
+  img->SetNativeSize();
+  EXPECT_EQ(img->node()->GetComponent<UIRect>()->size, Vec2(200, 100));
+  ExpectColor(At({-60, 0}), Color(1, 0, 0), "left half");
+  ExpectColor(At({60, 0}), Color(0, 0, 1), "right half");
+  ExpectColor(At({120, 0}), Color(0, 0, 0), "nothing past its edge");
+}
+
 TEST_F(GfxRender, LineBandIsDrawnAlongItsPoints) {
   Node* n = World::Get().CreateNode("line");
   auto* line = n->AddComponent<LineRenderer>();

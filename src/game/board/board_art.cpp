@@ -93,7 +93,7 @@ float SourceAt(float t, float targetLen, float sourceLen, float scale) {
 void PaintBoardFrame() {
   PaintedFrame& f = Painted();
   if (!f.rgba.empty()) return;
-  auto tex = PaintFrame(kFrameCells, kFrameCells, 1).ToTexture();
+  auto tex = PaintFrame(kFrameCells, kFrameCells, 1).ToTextureAsHeld();
   f.w = tex->width();
   f.h = tex->height();
   f.rgba = tex->pixels();

@@ -1,6 +1,7 @@
 #include "game/screens/art_warmup.h"
 
 #include "engine/font.h"
+#include "engine/paint.h"
 #include "engine/renderer.h"
 #include "engine/ui.h"
 #include "engine/warmup.h"
@@ -42,6 +43,13 @@ void QueueTextWarmup() {
     wk::Warmup::Add([text = wk::Ref<wk::Text>(t), scale] {
       if (text && !text->text.empty()) wk::Font::Layout(*text, scale);
     });
+}
+
+void ChooseTextureScale() {
+  wk::Renderer* r = wk::Renderer::Get();
+  // The window is as large as the display lets it be at start-up; a later, larger one shows the
+  // pictures a little soft.
+  wk::Image32::SetTextureScale(r && !r->headless() && r->outputScale() <= 0.6f ? 0.5f : 1);
 }
 
 void QueueArtWarmup() {

@@ -5,6 +5,10 @@
 
 namespace whiskers {
 
+/// Picks the texels the pictures keep for the screen: half across where a window shows the
+/// canvas at half its size or less (a desktop window), all of them otherwise (a phone, headless).
+/// Called before anything is painted.
+void ChooseTextureScale();
 /// Queues one job per picture (or per small group), in the order the game first shows them.
 void QueueArtWarmup();
 /// In a window: lays out every text of the scene ahead of its first showing (and so uploads

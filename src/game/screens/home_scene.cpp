@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/paint.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/warmup.h"
@@ -105,7 +106,7 @@ wk::SkeletonAnimation* BuildHomeScene(wk::Node* parent, wk::Vec2 pos) {
   ui::MakeImage(n, "cushion", {-10, -120}, {960, 320}, screen_art::Cushion());
   for (LyingCat& c : scene->cats) {
     wk::TexturePtr band = screen_art::LyingBand(c.colour, c.cells);
-    c.bandSize = {static_cast<float>(band->width()) * kBandScale, static_cast<float>(band->height()) * kBandScale};
+    c.bandSize = band->worldSize() * (wk::kPaintPixelsPerUnit * kBandScale);
     c.root = ui::MakeRect(n, std::string("cat ") + c.animation, c.pos, c.bandSize);
     wk::Image* tail = ui::MakeImage(c.root, "tail", {-c.bandSize.x / 2 + 16, 6}, {58, 88},
                                     CatArt::Shared().Of(c.colour).tail);
