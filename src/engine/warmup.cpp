@@ -1,9 +1,11 @@
 #include "engine/warmup.h"
 
 #include <deque>
+#include <map>
 
 #include "engine/frame_stats.h"
 #include "engine/graphics.h"
+#include "engine/paint.h"
 
 namespace wk {
 
@@ -12,6 +14,12 @@ std::deque<std::function<void()>>& Queue() {
   static auto* q = new std::deque<std::function<void()>>();
   return *q;
 }
+// Images painted by the first job of AddInTwo, by the slot their texture goes to.
+std::map<std::shared_ptr<Texture>*, Image32>& Pending() {
+  static auto* p = new std::map<std::shared_ptr<Texture>*, Image32>();
+  return *p;
+}
+bool g_keepNext = false;  // the next Kept paints and keeps its image
 std::function<void(const std::shared_ptr<Texture>&)>& Uploader() {
   static auto* u = new std::function<void(const std::shared_ptr<Texture>&)>();
   return *u;
@@ -20,6 +28,34 @@ std::function<void(const std::shared_ptr<Texture>&)>& Uploader() {
 
 void Warmup::Add(std::function<void()> job) {
   if (job) Queue().push_back(std::move(job));
+}
+
+void Warmup::AddInTwo(std::function<void()> paint) {
+  if (!paint) return;
+  Add([paint] {
+    g_keepNext = true;
+    paint();
+    g_keepNext = false;
+  });
+  Add(paint);
+}
+
+std::shared_ptr<Texture> Warmup::Kept(std::shared_ptr<Texture>& slot, const std::function<Image32()>& paint) {
+  if (slot) return slot;
+  if (auto it = Pending().find(&slot); it != Pending().end()) {
+    slot = it->second.ToTexture();
+    Pending().erase(it);
+    return slot;
+  }
+  const bool keep = g_keepNext;
+  g_keepNext = false;  // pictures painted inside this one convert at once
+  Image32 image = paint();
+  if (keep) {
+    Pending().insert_or_assign(&slot, std::move(image));
+    return nullptr;
+  }
+  slot = image.ToTexture();
+  return slot;
 }
 
 int Warmup::Run(double budgetMs) {
@@ -52,7 +88,10 @@ void Warmup::Finish() {
 
 size_t Warmup::pending() { return Queue().size(); }
 
-void Warmup::Clear() { Queue().clear(); }
+void Warmup::Clear() {
+  Queue().clear();
+  Pending().clear();
+}
 
 void Warmup::SetUploader(std::function<void(const std::shared_ptr<Texture>&)> upload) {
   Uploader() = std::move(upload);

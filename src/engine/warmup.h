@@ -8,11 +8,20 @@
 
 namespace wk {
 
+class Image32;
 class Texture;
 
 class Warmup {
  public:
   static void Add(std::function<void()> job);
+  /// Queues `paint` (a picture's function, its result dropped) as two jobs, the painting and then
+  /// its conversion to a texture, so the two halves of a big picture share no frame. The picture
+  /// keeps its texture through Kept.
+  static void AddInTwo(std::function<void()> paint);
+  /// The texture in `slot`, painted by `paint` when empty. In the first job of AddInTwo the image
+  /// is kept for the second and null is returned (to that job only: a picture painted inside
+  /// `paint` is converted at once); any call before the second job converts it there and then.
+  static std::shared_ptr<Texture> Kept(std::shared_ptr<Texture>& slot, const std::function<Image32()>& paint);
   /// Runs queued jobs until `budgetMs` of this thread's CPU time went into them, at least one
   /// when the budget is above 0 (a job is never cut: the last one may end past the budget);
   /// returns how many ran.

@@ -39,7 +39,7 @@ const Color kInk = Color::RGB(0x2B2D42);
 const Color kMuted = Color::RGB(0x6C6F80);
 
 wk::TexturePtr CardTexture() {
-  return Cached("card", [] { return RoundRect(470, 680, 36, Color::RGB(0xFBFBFD), true); });
+  return art::CachedImage("card", [] { return art::RoundRectImage(470, 680, 36, Color::RGB(0xFBFBFD), true); });
 }
 wk::TexturePtr BadgeTexture() {
   return Cached("badge", [] { return RoundRect(220, 70, 35, Color::RGB(0xFFD23F)); });
@@ -450,7 +450,8 @@ void AdBannerViews::Reset() {
 }
 
 void AdOverlay::QueueArt() {
-  for (auto* paint : {CardTexture, BadgeTexture, ButtonTexture, DiscTexture, CrossTexture, StripTexture, IconTexture})
+  wk::Warmup::AddInTwo([] { CardTexture(); });
+  for (auto* paint : {BadgeTexture, ButtonTexture, DiscTexture, CrossTexture, StripTexture, IconTexture})
     wk::Warmup::Add([paint] { paint(); });
   for (int f = 0; f < kAdFormatCount; ++f)
     wk::Warmup::Add([f] { HeroTexture(static_cast<AdFormat>(f)); });

@@ -5,6 +5,7 @@
 
 #include "engine/paint.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 
 namespace whiskers::sdk::art {
 
@@ -40,19 +41,34 @@ wk::Text* Label(wk::Node* parent, const std::string& name, const std::string& te
 }
 
 wk::TexturePtr RoundRect(int w, int h, float radius, const Fill& fill, bool shadow) {
+  return RoundRectImage(w, h, radius, fill, shadow).ToTexture();
+}
+
+Image32 RoundRectImage(int w, int h, float radius, const Fill& fill, bool shadow) {
   const int pad = shadow ? 16 : 0;
   Image32 im(w + 2 * pad, h + 2 * pad);
   im.FillRoundRect(static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(w), static_cast<float>(h),
                    radius, fill);
   if (shadow) im.AddShadow({0, 6}, 10, Color{0, 0, 0, 0.45f});
-  return im.ToTexture();
+  return im;
 }
 
+namespace {
+std::map<std::string, wk::TexturePtr>& Cache() {
+  static auto* cache = new std::map<std::string, wk::TexturePtr>();
+  return *cache;
+}
+}  // namespace
+
 wk::TexturePtr Cached(const std::string& key, const std::function<wk::TexturePtr()>& make) {
-  static std::map<std::string, wk::TexturePtr> cache;
-  auto& t = cache[key];
+  auto& t = Cache()[key];
   if (!t) t = make();
   return t;
+}
+
+wk::TexturePtr CachedImage(const std::string& key, const std::function<wk::Image32()>& paint) {
+  auto& t = Cache()[key];  // a map's values stay where they are
+  return t ? t : wk::Warmup::Kept(t, paint);
 }
 
 }  // namespace whiskers::sdk::art

@@ -7,6 +7,7 @@
 #include "engine/graphics.h"
 #include "engine/math.h"
 #include "engine/paint.h"
+#include "engine/paint.h"
 
 namespace wk {
 class Image;
@@ -23,7 +24,11 @@ wk::Text* Label(wk::Node* parent, const std::string& name, const std::string& te
                 float fontSize, wk::Color color, bool bold = true);
 /// A rounded rectangle (optionally with a soft shadow around it).
 wk::TexturePtr RoundRect(int w, int h, float radius, const wk::Fill& fill, bool shadow = false);
+/// The same picture, not yet a texture.
+wk::Image32 RoundRectImage(int w, int h, float radius, const wk::Fill& fill, bool shadow = false);
 /// Made once per key.
 wk::TexturePtr Cached(const std::string& key, const std::function<wk::TexturePtr()>& make);
+/// The same for a picture painted as an image (a warm-up can then convert it in a job of its own).
+wk::TexturePtr CachedImage(const std::string& key, const std::function<wk::Image32()>& paint);
 
 }  // namespace whiskers::sdk::art

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/graphics.h"
+#include "engine/paint.h"
 #include "engine/warmup.h"
 
 namespace wk {
@@ -24,6 +26,47 @@ TEST(Warmup, RunsInOrderWithinTheBudgetAndFinishesWhatIsLeft) {
   EXPECT_EQ(ran, "abcde");
   EXPECT_EQ(Warmup::pending(), 0u);
   EXPECT_EQ(Warmup::Run(100), 0);
+}
+
+TEST(Warmup, APictureInTwoJobsIsPaintedThenConvertedAndNeverTwice) {
+  Warmup::Clear();
+  static TexturePtr outer, inner;
+  static int paintings;
+  outer = inner = nullptr;
+  paintings = 0;
+  // A picture that shows another inside it: the inner one must be whole while the outer paints.
+  static TexturePtr seenInner;
+  auto Inner = [] {
+    return Warmup::Kept(inner, [] {
+      Image32 im(4, 4);
+      im.FillAll(Color(0, 1, 0));
+      return im;
+    });
+  };
+  static std::function<TexturePtr()> innerFn = Inner;
+  auto Outer = [] {
+    return Warmup::Kept(outer, [] {
+      ++paintings;
+      seenInner = innerFn();
+      return Image32(8, 8, Color(1, 0, 0));
+    });
+  };
+  Warmup::AddInTwo([Outer] { Outer(); });
+  EXPECT_EQ(Warmup::Run(1e-9), 1);
+  EXPECT_EQ(paintings, 1);
+  EXPECT_FALSE(outer) << "the first job paints; the texture comes in the second";
+  ASSERT_TRUE(seenInner) << "a picture painted inside it converts at once";
+  EXPECT_EQ(Outer()->width(), 8) << "asked for before the second job: converted there and then";
+  Warmup::Finish();
+  EXPECT_EQ(paintings, 1) << "the second job finds it done";
+  EXPECT_EQ(outer->PixelAt(2, 2).r, 1);
+
+  outer = nullptr;
+  Warmup::AddInTwo([Outer] { Outer(); });
+  Warmup::Finish();
+  EXPECT_EQ(paintings, 2);
+  ASSERT_TRUE(outer) << "the second job converts what the first painted";
+  EXPECT_EQ(Outer(), outer);
 }
 
 }  // namespace

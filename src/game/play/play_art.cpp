@@ -20,8 +20,7 @@ using wk::Image32;
 using wk::Vec2;
 
 wk::TexturePtr Cached(wk::TexturePtr& slot, const std::function<Image32()>& paint) {
-  if (!slot) slot = paint().ToTexture();
-  return slot;
+  return slot ? slot : wk::Warmup::Kept(slot, paint);
 }
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/paint.h"
+#include "engine/warmup.h"
 #include "game/play/play_art.h"
 
 namespace whiskers::art {
@@ -306,7 +307,7 @@ wk::TexturePtr DailySlot(bool today) {
 wk::TexturePtr DailySlotWide(bool today) {
   static wk::TexturePtr plain, gold;
   auto& tex = today ? gold : plain;
-  if (!tex) {
+  return wk::Warmup::Kept(tex, [today] {
     Image32 im(760, 250);
     if (today) {
       im.FillRoundRect(6, 14, 748, 230, 40, Color::RGB(0xC9781A));
@@ -319,9 +320,8 @@ wk::TexturePtr DailySlotWide(bool today) {
       im.FillRoundRect(6, 6, 748, 230, 40, Color::RGB(0xF2C84B));
       im.FillRoundRect(18, 18, 724, 206, 30, Fill::Linear({0, 18}, Color::RGB(0xF6EEFF), {0, 224}, Color::RGB(0xE3D3F7)));
     }
-    tex = im.ToTexture();
-  }
-  return tex;
+    return im;
+  });
 }
 
 wk::TexturePtr ReceivedMark() {

@@ -66,10 +66,10 @@ void QueueArtWarmup() {
                       sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,
                       sa::InfinityHeart, sa::LightStrip, sa::PlayButton, sa::SoftShadow, sa::MusicIcon,
                       sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
-    Warmup::Add([paint] { paint(); });
+    Warmup::AddInTwo([paint] { paint(); });
   // The story shows on the very first start only: its pictures are not held otherwise.
   if (PreData::IsFirstPlayGame())
-    for (auto* paint : {sa::StoryNight, sa::StoryRoof, sa::CaptionPlate}) Warmup::Add([paint] { paint(); });
+    for (auto* paint : {sa::StoryNight, sa::StoryRoof, sa::CaptionPlate}) Warmup::AddInTwo([paint] { paint(); });
   QueueHomeSceneArt();
   for (int id = 1; id <= 9; ++id) {
     Warmup::Add([id] { sa::SittingBody(id); });
@@ -77,7 +77,7 @@ void QueueArtWarmup() {
   }
   Warmup::Add([] { CatArt::Shared().Burst(); });
   // Popups and their buttons.
-  Warmup::Add([] { ui::PanelTexture(); });
+  Warmup::AddInTwo([] { ui::PanelTexture(); });
   // Only the colours the popups' buttons and discs wear.
   for (wk::Color c : {ui::colors::kGreen, ui::colors::kBlue, ui::colors::kOrange, ui::colors::kRed, ui::colors::kGrey,
                       wk::Color::RGB(0xE9C9A0), wk::Color::RGB(0xF3DEC4)})
@@ -102,25 +102,24 @@ void QueueArtWarmup() {
   // The calendar, the wool box and the booster offer (its icons are the level's claim icons).
   for (bool today : {false, true}) {
     Warmup::Add([today] { art::DailySlot(today); });
-    Warmup::Add([today] { art::DailySlotWide(today); });
+    Warmup::AddInTwo([today] { art::DailySlotWide(today); });
   }
   for (int size = 1; size <= 3; ++size) Warmup::Add([size] { art::CoinPile(size); });
   for (auto* paint : {art::ReceivedMark, art::FreeLives, art::WoolBallBig, art::YarnEnd, art::Sparkle})
     Warmup::Add([paint] { paint(); });
   // The level: its display, the board and what stands on it.
-  for (TypeBooster t : kAllTypeBoosters)
-    Warmup::Add([t] {
-      pa::BoosterButton(t);
-      pa::BoosterIcon(t);
-      pa::ClaimIcon(t);
-    });
+  for (TypeBooster t : kAllTypeBoosters) {
+    Warmup::Add([t] { pa::BoosterButton(t); });
+    Warmup::Add([t] { pa::BoosterIcon(t); });
+    Warmup::AddInTwo([t] { pa::ClaimIcon(t); });
+  }
   for (TypeBooster t : kAllTypeBoosters) Warmup::Add([t] { art::BoosterGift(t); });
   Warmup::Add([] { art::ComboGift(); });
   for (auto* paint : {pa::BarPanel, pa::Badge, pa::AddSign, pa::LockCover, pa::ClockIcon, pa::ClockPanel,
                       pa::ClockFrozen, pa::IcePiece, pa::WarningGlow, pa::PauseButton,
                       pa::SkipButton, pa::SpotRing, pa::MaskHole, pa::Paw, pa::Rays, pa::ClaimButton,
                       pa::WarningStrip, pa::WarningSign})
-    Warmup::Add([paint] { paint(); });
+    Warmup::AddInTwo([paint] { paint(); });
   DataSpriteSO::QueueArt();
   BoardController::QueueArt();
 }

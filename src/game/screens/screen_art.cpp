@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/paint.h"
+#include "engine/warmup.h"
 #include "game/board/data_sprite.h"
 
 namespace whiskers::screen_art {
@@ -36,8 +37,7 @@ constexpr float kBackdrop = 0.75f;
 
 template <class F>
 wk::TexturePtr Cached(wk::TexturePtr& slot, F paint) {
-  if (!slot) slot = paint().ToTexture();
-  return slot;
+  return slot ? slot : wk::Warmup::Kept(slot, paint);
 }
 
 void PaintPaw(Image32& im, Vec2 c, float s, float angleDeg, Color col) {

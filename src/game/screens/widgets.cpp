@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/paint.h"
+#include "engine/warmup.h"
 #include "game/screens/jelly_button.h"
 
 namespace whiskers::ui {
@@ -91,16 +92,16 @@ void Outline(wk::Text* t, wk::Color color, float width) {
 }
 
 wk::TexturePtr PanelTexture() {
-  static wk::TexturePtr tex = [] {
+  static wk::TexturePtr tex;
+  return wk::Warmup::Kept(tex, [] {
     wk::Image32 im(480, 480);
     im.FillRoundRect(14, 20, 452, 446, 64, Darker(colors::kPanelEdge, 0.8f));
     im.FillRoundRect(14, 12, 452, 446, 64, colors::kPanelEdge);
     im.FillRoundRect(28, 26, 424, 418, 52,
                      wk::Fill::Linear({0, 26}, colors::kPanel, {0, 444}, Lighter(colors::kPanelEdge, 0.55f)));
     im.AddShadow({0, 10}, 10, wk::Color{0, 0, 0, 0.35f});
-    return im.ToTexture();
-  }();
-  return tex;
+    return im;
+  });
 }
 
 wk::TexturePtr ButtonTexture(wk::Color c) {
