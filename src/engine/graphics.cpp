@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "engine/atlas.h"
 #include "engine/paint.h"
 #include "engine/registry.h"
 #include "engine/time.h"
@@ -84,8 +86,21 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 Texture::~Texture() {
-  if (uploaded_) SDL_DestroyTexture(uploaded_);
+  DropUpload();
   LiveTextures().erase(this);
+}
+
+void Texture::DropUpload() {
+  if (shared_) {
+    atlas::Remove(uploadedFor_, {uploaded_, {atX_, atY_, width_, height_}});
+  } else if (uploaded_) {
+    SDL_DestroyTexture(uploaded_);
+  }
+  uploaded_ = nullptr;
+  uploadedFor_ = nullptr;
+  shared_ = false;
+  uvOffset_ = {0, 0};
+  uvScale_ = {1, 1};
 }
 
 Color Texture::PixelAt(int x, int y) const {
@@ -97,14 +112,24 @@ Color Texture::PixelAt(int x, int y) const {
 SDL_Texture* Texture::Get(SDL_Renderer* r) {
   if (!r || width_ == 0 || height_ == 0) return nullptr;
   if (uploadedFor_ == r && uploaded_) return uploaded_;
-  if (uploaded_) {
-    // Moving to another renderer: the pixels come back from the old one first.
-    if (rgba_.empty() && uploadedFor_) ReadBack();
-    SDL_DestroyTexture(uploaded_);
-  }
-  uploaded_ = nullptr;
-  uploadedFor_ = nullptr;
+  // Moving to another renderer: the pixels come back from the old one first.
+  if (uploaded_ && rgba_.empty() && uploadedFor_) ReadBack();
+  DropUpload();
   if (rgba_.empty()) return nullptr;
+  if (atlas::Enabled(r) && atlas::Fits(width_, height_)) {
+    if (std::optional<atlas::Place> p = atlas::Add(r, width_, height_, rgba_.data())) {
+      uploaded_ = p->page;
+      uploadedFor_ = r;
+      shared_ = true;
+      atX_ = p->at.x;
+      atY_ = p->at.y;
+      const float inv = 1.0f / atlas::kPageSize;
+      uvOffset_ = {atX_ * inv, atY_ * inv};
+      uvScale_ = {width_ * inv, height_ * inv};
+      std::vector<uint8_t>().swap(rgba_);
+      return uploaded_;
+    }
+  }
   uploaded_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
   uploadedFor_ = r;
   if (!uploaded_) return nullptr;
@@ -115,9 +140,25 @@ SDL_Texture* Texture::Get(SDL_Renderer* r) {
   return uploaded_;
 }
 
-void Texture::ReadBack() {
+void Texture::ReadBack(const std::vector<uint8_t>* page) {
   SDL_Renderer* r = uploadedFor_;
-  if (!r || !uploaded_ || !rgba_.empty() || !SDL_RenderTargetSupported(r)) return;
+  if (!r || !uploaded_ || !rgba_.empty()) return;
+  if (shared_) {
+    std::vector<uint8_t> own;
+    if (!page) {
+      own = atlas::ReadPage(r, uploaded_);
+      page = &own;
+    }
+    if (page->size() != static_cast<size_t>(atlas::kPageSize) * atlas::kPageSize * 4) return;
+    std::vector<uint8_t> px(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(&px[static_cast<size_t>(y) * width_ * 4],
+                  page->data() + (static_cast<size_t>(atY_ + y) * atlas::kPageSize + atX_) * 4,
+                  static_cast<size_t>(width_) * 4);
+    rgba_ = std::move(px);
+    return;
+  }
+  if (!SDL_RenderTargetSupported(r)) return;
   SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
   if (!target) return;
   SDL_Texture* previous = SDL_GetRenderTarget(r);
@@ -134,13 +175,24 @@ void Texture::ReadBack() {
 }
 
 void Texture::ReleaseAllFor(SDL_Renderer* r, bool keepPixels) {
+  // Each shared page is read once for all the pictures on it.
+  std::unordered_map<SDL_Texture*, std::vector<uint8_t>> pages;
   for (Texture* t : LiveTextures())
     if (t->uploadedFor_ == r) {
-      if (keepPixels) t->ReadBack();
-      if (t->uploaded_) SDL_DestroyTexture(t->uploaded_);
-      t->uploaded_ = nullptr;
-      t->uploadedFor_ = nullptr;
+      if (keepPixels && t->shared_) {
+        auto [it, made] = pages.try_emplace(t->uploaded_);
+        if (made) it->second = atlas::ReadPage(r, t->uploaded_);
+        t->ReadBack(&it->second);
+      } else if (keepPixels) {
+        t->ReadBack();
+      }
+      if (t->shared_) {
+        t->uploaded_ = nullptr;  // the pages go all at once below
+        t->shared_ = false;
+      }
+      t->DropUpload();
     }
+  atlas::DropAll(r);
 }
 
 std::vector<Texture::Held> Texture::Inventory() {
@@ -245,6 +297,7 @@ struct DrawRecord::Data {
   struct Call {
     uint64_t serial;
     SDL_Texture* texture;
+    bool page;  // texture is a page of pictures (with a white block)
     bool copy;
     Copy c;
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
@@ -254,9 +307,9 @@ struct DrawRecord::Data {
   std::vector<int> indices;
   mutable std::vector<int> runIndices;  // scratch of Replay
 
-  void Add(uint64_t serial, SDL_Texture* t, const Copy* copy, const std::vector<SDL_Vertex>& v,
+  void Add(uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, const std::vector<SDL_Vertex>& v,
            const std::vector<int>& idx) {
-    Call call{serial, t, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(vertices.size()),
+    Call call{serial, t, page, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(vertices.size()),
               static_cast<uint32_t>(v.size()), static_cast<uint32_t>(indices.size()),
               static_cast<uint32_t>(idx.size())};
     calls.push_back(call);
@@ -282,8 +335,22 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   // would overlap or miss, showing seams; triangles share them exactly.
   Copy copy;
   const bool isCopy = t && sv.size() == 4 && IsQuadList(indices, sv.size()) && CopyQuad(*tex, sv.data(), &copy);
+  const bool shared = tex && tex->shared();
+  if (shared) {
+    // Into the picture's place on its page; beyond its edges is its neighbours, so clamp first.
+    const Vec2 o = tex->uvOffset(), k = tex->uvScale();
+    for (SDL_Vertex& v : sv)
+      v.tex_coord = {o.x + Clamp01(v.tex_coord.x) * k.x, o.y + Clamp01(v.tex_coord.y) * k.y};
+    if (isCopy) {
+      copy.src.x += static_cast<int>(std::lround(o.x * atlas::kPageSize));
+      copy.src.y += static_cast<int>(std::lround(o.y * atlas::kPageSize));
+    }
+  } else if (!t) {
+    // Solid triangles sample the white block of any page, so they can join a page's call.
+    for (SDL_Vertex& v : sv) v.tex_coord = {atlas::kWhiteUv, atlas::kWhiteUv};
+  }
   if (DrawRecord* rec = DrawRecord::recording()) {
-    rec->d_->Add(tex ? tex->serial() : 0, t, isCopy ? &copy : nullptr, sv, indices);
+    rec->d_->Add(tex ? tex->serial() : 0, t, shared, isCopy ? &copy : nullptr, sv, indices);
     return;
   }
   if (isCopy) {
@@ -343,7 +410,7 @@ bool DrawRecord::SameAs(const DrawRecord& o) const {
          std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(int)) == 0;
 }
 
-void DrawRecord::Replay(SDL_Renderer* r) const {
+size_t DrawRecord::Replay(SDL_Renderer* r) const {
   auto b8 = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
@@ -356,16 +423,30 @@ void DrawRecord::Replay(SDL_Renderer* r) const {
   const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   const auto& calls = d_->calls;
   std::vector<int>& run = d_->runIndices;
-  for (size_t i = 0; i < calls.size();) {
+  size_t issued = 0;
+  for (size_t i = 0; i < calls.size(); ++issued) {
     const Data::Call& c = calls[i];
     if (c.copy && software) {
       IssueCopy(r, c.texture, c.c);
       ++i;
       continue;
     }
-    // Calls in a row on the same texture are one: their vertices lie side by side.
+    // Calls in a row on the same texture are one: their vertices lie side by side. Solid calls
+    // join a page's (its white block), and a page's join solid ones.
+    SDL_Texture* texture = c.texture;
+    bool page = c.page;
     size_t j = i + 1;
-    while (j < calls.size() && calls[j].texture == c.texture && !(calls[j].copy && software)) ++j;
+    for (; j < calls.size() && !(calls[j].copy && software); ++j) {
+      const Data::Call& n = calls[j];
+      if (n.texture == texture) continue;
+      if (!n.texture && page) continue;
+      if (!texture && n.page) {
+        texture = n.texture;
+        page = true;
+        continue;
+      }
+      break;
+    }
     const uint32_t base = c.firstVertex;
     run.clear();
     for (size_t k = i; k < j; ++k) {
@@ -379,9 +460,10 @@ void DrawRecord::Replay(SDL_Renderer* r) const {
     }
     const Data::Call& last = calls[j - 1];
     const int vertexCount = static_cast<int>(last.firstVertex + last.vertexCount - base);
-    SDL_RenderGeometry(r, c.texture, d_->vertices.data() + base, vertexCount, run.data(), static_cast<int>(run.size()));
+    SDL_RenderGeometry(r, texture, d_->vertices.data() + base, vertexCount, run.data(), static_cast<int>(run.size()));
     i = j;
   }
+  return issued;
 }
 
 void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, float rotationDeg, Color color,

@@ -78,8 +78,14 @@ class Texture {
   /// Natural size in world units.
   Vec2 worldSize() const { return {width_ / pixelsPerUnit, height_ / pixelsPerUnit}; }
 
-  /// The renderer's copy, uploaded on first use (nullptr if the upload failed).
+  /// The renderer's copy, uploaded on first use (nullptr if the upload failed). A small picture
+  /// shares its copy with others: texture coordinate uv of the picture is
+  /// uvOffset() + uv * uvScale() of the copy.
   SDL_Texture* Get(SDL_Renderer* r);
+  Vec2 uvOffset() const { return uvOffset_; }
+  Vec2 uvScale() const { return uvScale_; }
+  /// Whether the renderer's copy is shared with other pictures.
+  bool shared() const { return shared_; }
   /// While a list is set, every texture made is noted in it too (the warm-up uploads what its
   /// jobs painted).
   static void NoteNewIn(std::vector<std::weak_ptr<Texture>>* list);
@@ -99,13 +105,19 @@ class Texture {
 
  private:
   Texture() = default;
-  /// Fills the CPU copy from the uploaded one (renderers that render to textures).
-  void ReadBack();
+  /// Fills the CPU copy from the uploaded one (renderers that render to textures); a shared copy
+  /// reads from `page` when given (the whole page's texels).
+  void ReadBack(const std::vector<uint8_t>* page = nullptr);
+  /// Lets go of the renderer's copy.
+  void DropUpload();
   int width_ = 0, height_ = 0;
   uint64_t serial_ = 0;
   std::vector<uint8_t> rgba_;
   SDL_Renderer* uploadedFor_ = nullptr;
   SDL_Texture* uploaded_ = nullptr;
+  bool shared_ = false;
+  int atX_ = 0, atY_ = 0;  // texels of the picture in a shared copy
+  Vec2 uvOffset_{0, 0}, uvScale_{1, 1};
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -127,8 +139,9 @@ class DrawRecord {
   static DrawRecord* recording();
   /// Same calls with the same textures, vertices and colours.
   bool SameAs(const DrawRecord& other) const;
-  /// Issues the recorded calls on r (after clearing to `background`).
-  void Replay(SDL_Renderer* r) const;
+  /// Issues the recorded calls on r (after clearing to `background`); returns how many draw
+  /// calls went out.
+  size_t Replay(SDL_Renderer* r) const;
   size_t callCount() const;
   Color background = Color::Black();
 

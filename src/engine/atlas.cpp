@@ -1,0 +1,228 @@
+#include "engine/atlas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace wk {
+
+// ---------------------------------------------------------------- ShelfPacker
+
+std::optional<TexelRect> ShelfPacker::Alloc(int w, int h) {
+  if (w <= 0 || h <= 0 || w > size_ || h > size_) return std::nullopt;
+  auto take = [&](Shelf& s) -> std::optional<TexelRect> {
+    for (size_t i = 0; i < s.free.size(); ++i) {
+      Span& sp = s.free[i];
+      if (sp.w < w) continue;
+      TexelRect r{sp.x, s.y, w, h};
+      sp.x += w;
+      sp.w -= w;
+      if (sp.w == 0) s.free.erase(s.free.begin() + static_cast<std::ptrdiff_t>(i));
+      ++s.used;
+      ++count_;
+      return r;
+    }
+    return std::nullopt;
+  };
+  auto roomIn = [&](const Shelf& s) {
+    return std::any_of(s.free.begin(), s.free.end(), [&](const Span& sp) { return sp.w >= w; });
+  };
+  // The lowest shelf it fits that wastes little height; else a new one; else any that takes it.
+  Shelf* best = nullptr;
+  const int slack = std::max(4, h / 4);
+  for (Shelf& s : shelves_)
+    if (s.h >= h && s.h - h <= slack && roomIn(s) && (!best || s.h < best->h)) best = &s;
+  if (best) return take(*best);
+  if (top_ + h <= size_) {
+    shelves_.push_back({top_, h, 0, {{0, size_}}});
+    top_ += h;
+    return take(shelves_.back());
+  }
+  for (Shelf& s : shelves_)
+    if (s.h >= h && roomIn(s) && (!best || s.h < best->h)) best = &s;
+  if (best) return take(*best);
+  return std::nullopt;
+}
+
+void ShelfPacker::Free(const TexelRect& r) {
+  auto it = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) { return s.y == r.y; });
+  if (it == shelves_.end() || it->used == 0) return;
+  auto& spans = it->free;
+  auto at = std::lower_bound(spans.begin(), spans.end(), r.x, [](const Span& s, int x) { return s.x < x; });
+  at = spans.insert(at, {r.x, r.w});
+  if (auto next = std::next(at); next != spans.end() && at->x + at->w == next->x) {
+    at->w += next->w;
+    spans.erase(next);
+  }
+  if (at != spans.begin()) {
+    auto prev = std::prev(at);
+    if (prev->x + prev->w == at->x) {
+      prev->w += at->w;
+      spans.erase(at);
+    }
+  }
+  --it->used;
+  --count_;
+  while (!shelves_.empty() && shelves_.back().used == 0) {
+    top_ = shelves_.back().y;
+    shelves_.pop_back();
+  }
+}
+
+// ---------------------------------------------------------------- pages
+
+namespace atlas {
+namespace {
+
+constexpr int kBorder = 1;
+constexpr int kWhite = 4;  // the white block's side
+
+struct Page {
+  SDL_Texture* texture;
+  ShelfPacker packer;
+};
+struct Pages {
+  bool enabled = false;
+  std::vector<Page> pages;
+};
+bool g_onSoftware = false;
+
+std::unordered_map<SDL_Renderer*, Pages>& All() {
+  static auto* m = new std::unordered_map<SDL_Renderer*, Pages>();
+  return *m;
+}
+
+Pages& Of(SDL_Renderer* r) {
+  auto [it, made] = All().try_emplace(r);
+  if (made) {
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+    it->second.enabled = !software || g_onSoftware;
+  }
+  return it->second;
+}
+
+Page* NewPage(SDL_Renderer* r, Pages& ps) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  Page p{t, ShelfPacker(kPageSize)};
+  // The white block comes first, so it sits at the same place on every page.
+  p.packer.Alloc(kWhite, kWhite);
+  const std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
+  const SDL_Rect wr{0, 0, kWhite, kWhite};
+  if (SDL_UpdateTexture(t, &wr, white.data(), kWhite * 4) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  ps.pages.push_back(std::move(p));
+  return &ps.pages.back();
+}
+
+}  // namespace
+
+bool Enabled(SDL_Renderer* r) { return r && Of(r).enabled; }
+
+void SetOnSoftware(bool on) {
+  g_onSoftware = on;
+  // Renderers met before decide again.
+  for (auto it = All().begin(); it != All().end();)
+    it = it->second.pages.empty() ? All().erase(it) : std::next(it);
+}
+
+bool Fits(int w, int h) {
+  return w > 0 && h > 0 && w + 2 * kBorder <= kPageSize && h + 2 * kBorder <= 256 + 2 * kBorder;
+}
+
+std::optional<Place> Add(SDL_Renderer* r, int w, int h, const uint8_t* rgba) {
+  if (!r || !rgba || !Fits(w, h)) return std::nullopt;
+  Pages& ps = Of(r);
+  if (!ps.enabled) return std::nullopt;
+  const int pw = w + 2 * kBorder, ph = h + 2 * kBorder;
+  Page* page = nullptr;
+  std::optional<TexelRect> room;
+  for (Page& p : ps.pages)
+    if ((room = p.packer.Alloc(pw, ph))) {
+      page = &p;
+      break;
+    }
+  if (!page) {
+    page = NewPage(r, ps);
+    if (!page || !(room = page->packer.Alloc(pw, ph))) return std::nullopt;
+  }
+  // The picture with its edge texels repeated once around it.
+  std::vector<uint8_t> px(static_cast<size_t>(pw) * ph * 4);
+  for (int y = 0; y < ph; ++y) {
+    const int sy = std::clamp(y - kBorder, 0, h - 1);
+    for (int x = 0; x < pw; ++x) {
+      const int sx = std::clamp(x - kBorder, 0, w - 1);
+      std::copy_n(rgba + (static_cast<size_t>(sy) * w + sx) * 4, 4, &px[(static_cast<size_t>(y) * pw + x) * 4]);
+    }
+  }
+  SDL_Rect dst{room->x, room->y, pw, ph};
+  if (SDL_UpdateTexture(page->texture, &dst, px.data(), pw * 4) != 0) {
+    page->packer.Free(*room);
+    return std::nullopt;
+  }
+  return Place{page->texture, {room->x + kBorder, room->y + kBorder, w, h}};
+}
+
+void Remove(SDL_Renderer* r, const Place& p) {
+  auto found = All().find(r);
+  if (found == All().end()) return;
+  auto& pages = found->second.pages;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].texture != p.page) continue;
+    pages[i].packer.Free({p.at.x - kBorder, p.at.y - kBorder, p.at.w + 2 * kBorder, p.at.h + 2 * kBorder});
+    if (pages[i].packer.count() == 1) {  // only the white block left
+      SDL_DestroyTexture(pages[i].texture);
+      pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return;
+  }
+}
+
+bool IsPage(SDL_Renderer* r, SDL_Texture* t) {
+  if (!t) return false;
+  auto found = All().find(r);
+  if (found == All().end()) return false;
+  for (const Page& p : found->second.pages)
+    if (p.texture == t) return true;
+  return false;
+}
+
+std::vector<uint8_t> ReadPage(SDL_Renderer* r, SDL_Texture* page) {
+  std::vector<uint8_t> px;
+  if (!r || !page || !SDL_RenderTargetSupported(r)) return px;
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kPageSize, kPageSize);
+  if (!target) return px;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, target) == 0) {
+    px.resize(static_cast<size_t>(kPageSize) * kPageSize * 4);
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+    if (SDL_RenderCopy(r, page, nullptr, nullptr) != 0 ||
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kPageSize * 4) != 0)
+      px.clear();
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+  }
+  SDL_DestroyTexture(target);
+  return px;
+}
+
+void DropAll(SDL_Renderer* r) {
+  auto found = All().find(r);
+  if (found == All().end()) return;
+  for (Page& p : found->second.pages) SDL_DestroyTexture(p.texture);
+  All().erase(found);
+}
+
+int PageCount(SDL_Renderer* r) {
+  auto found = All().find(r);
+  return found == All().end() ? 0 : static_cast<int>(found->second.pages.size());
+}
+
+}  // namespace atlas
+}  // namespace wk
