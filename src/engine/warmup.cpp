@@ -58,6 +58,34 @@ std::shared_ptr<Texture> Warmup::Kept(std::shared_ptr<Texture>& slot, const std:
   return slot;
 }
 
+void Warmup::AddSteps(std::shared_ptr<Texture>& slot, Steps steps) {
+  auto* at = &slot;
+  auto image = std::make_shared<Image32>();
+  Add([at, image, start = std::move(steps.start)] {
+    if (!*at) *image = start();
+  });
+  for (auto& step : steps.more)
+    Add([at, image, step = std::move(step)] {
+      if (!*at) step(*image);
+    });
+  Add([at, image] {
+    if (!*at) Pending().insert_or_assign(at, std::move(*image));
+    *image = Image32();
+  });
+  Add([at] {
+    if (auto it = Pending().find(at); it != Pending().end() && !*at) *at = it->second.ToTexture();
+    Pending().erase(at);
+  });
+}
+
+std::shared_ptr<Texture> Warmup::KeptSteps(std::shared_ptr<Texture>& slot, const Steps& steps) {
+  return Kept(slot, [&steps] {
+    Image32 image = steps.start();
+    for (const auto& step : steps.more) step(image);
+    return image;
+  });
+}
+
 int Warmup::Run(double budgetMs) {
   auto& q = Queue();
   const double start = FrameStats::ThreadCpuMs();

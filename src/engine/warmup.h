@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace wk {
 
@@ -22,6 +23,16 @@ class Warmup {
   /// is kept for the second and null is returned (to that job only: a picture painted inside
   /// `paint` is converted at once); any call before the second job converts it there and then.
   static std::shared_ptr<Texture> Kept(std::shared_ptr<Texture>& slot, const std::function<Image32()>& paint);
+  /// A picture painted in steps: `start` makes the image, each of `more` paints on it.
+  struct Steps {
+    std::function<Image32()> start;
+    std::vector<std::function<void(Image32&)>> more;
+  };
+  /// Queues the steps a job each, then the conversion in a job of its own; the steps stop once
+  /// the slot holds the texture (asked for meanwhile, it is painted then, in one go).
+  static void AddSteps(std::shared_ptr<Texture>& slot, Steps steps);
+  /// The texture in `slot`, painting every step now when empty (or converting what AddSteps left).
+  static std::shared_ptr<Texture> KeptSteps(std::shared_ptr<Texture>& slot, const Steps& steps);
   /// Runs queued jobs until `budgetMs` of this thread's CPU time went into them, at least one
   /// when the budget is above 0 (a job is never cut: the last one may end past the budget);
   /// returns how many ran.

@@ -38,9 +38,17 @@ constexpr int kBannerOrder = 950;
 const Color kInk = Color::RGB(0x2B2D42);
 const Color kMuted = Color::RGB(0x6C6F80);
 
-wk::TexturePtr CardTexture() {
-  return art::CachedImage("card", [] { return art::RoundRectImage(470, 680, 36, Color::RGB(0xFBFBFD), true); });
+// The card in two steps: its shape, then the shadow under it.
+const wk::Warmup::Steps& CardSteps() {
+  static const wk::Warmup::Steps steps{[] { return art::RoundRectImage(470, 680, 36, Color::RGB(0xFBFBFD), false, 16); },
+                                       {[](Image32& im) { art::AddCardShadow(im); }}};
+  return steps;
 }
+wk::TexturePtr& CardSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+wk::TexturePtr CardTexture() { return wk::Warmup::KeptSteps(CardSlot(), CardSteps()); }
 wk::TexturePtr BadgeTexture() {
   return Cached("badge", [] { return RoundRect(220, 70, 35, Color::RGB(0xFFD23F)); });
 }
@@ -450,7 +458,7 @@ void AdBannerViews::Reset() {
 }
 
 void AdOverlay::QueueArt() {
-  wk::Warmup::AddInTwo([] { CardTexture(); });
+  wk::Warmup::AddSteps(CardSlot(), CardSteps());
   for (auto* paint : {BadgeTexture, ButtonTexture, DiscTexture, CrossTexture, StripTexture, IconTexture})
     wk::Warmup::Add([paint] { paint(); });
   for (int f = 0; f < kAdFormatCount; ++f)

@@ -5,7 +5,6 @@
 
 #include "engine/paint.h"
 #include "engine/ui.h"
-#include "engine/warmup.h"
 
 namespace whiskers::sdk::art {
 
@@ -44,14 +43,16 @@ wk::TexturePtr RoundRect(int w, int h, float radius, const Fill& fill, bool shad
   return RoundRectImage(w, h, radius, fill, shadow).ToTexture();
 }
 
-Image32 RoundRectImage(int w, int h, float radius, const Fill& fill, bool shadow) {
-  const int pad = shadow ? 16 : 0;
+Image32 RoundRectImage(int w, int h, float radius, const Fill& fill, bool shadow, int pad) {
+  if (shadow) pad = 16;
   Image32 im(w + 2 * pad, h + 2 * pad);
   im.FillRoundRect(static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(w), static_cast<float>(h),
                    radius, fill);
-  if (shadow) im.AddShadow({0, 6}, 10, Color{0, 0, 0, 0.45f});
+  if (shadow) AddCardShadow(im);
   return im;
 }
+
+void AddCardShadow(Image32& im) { im.AddShadow({0, 6}, 10, Color{0, 0, 0, 0.45f}); }
 
 namespace {
 std::map<std::string, wk::TexturePtr>& Cache() {
@@ -66,9 +67,5 @@ wk::TexturePtr Cached(const std::string& key, const std::function<wk::TexturePtr
   return t;
 }
 
-wk::TexturePtr CachedImage(const std::string& key, const std::function<wk::Image32()>& paint) {
-  auto& t = Cache()[key];  // a map's values stay where they are
-  return t ? t : wk::Warmup::Kept(t, paint);
-}
 
 }  // namespace whiskers::sdk::art

@@ -69,5 +69,44 @@ TEST(Warmup, APictureInTwoJobsIsPaintedThenConvertedAndNeverTwice) {
   EXPECT_EQ(Outer(), outer);
 }
 
+TEST(Warmup, APictureInStepsPaintsAStepAJobAndStopsOnceItIsThere) {
+  Warmup::Clear();
+  static int started, stepped;
+  started = stepped = 0;
+  const Warmup::Steps steps{[] {
+                              ++started;
+                              return Image32(4, 4, Color(1, 0, 0));
+                            },
+                            {[](Image32& im) {
+                               ++stepped;
+                               im.FillAll(Color(0, 0, 1, 0.5f));
+                             },
+                             [](Image32& im) {
+                               ++stepped;
+                               im.FillAll(Color(0, 1, 0, 0.5f));
+                             }}};
+  TexturePtr slot;
+  Warmup::AddSteps(slot, steps);
+  EXPECT_EQ(Warmup::Run(1e-9), 1);
+  EXPECT_EQ(Warmup::Run(1e-9), 1);
+  EXPECT_EQ(started + stepped, 2) << "a step a job";
+  Warmup::Finish();
+  ASSERT_TRUE(slot);
+  TexturePtr once;
+  const Color inOne = Warmup::KeptSteps(once, steps)->PixelAt(1, 1);
+  EXPECT_EQ(slot->PixelAt(1, 1), inOne) << "the same picture as painted in one go";
+
+  // Asked for midway: painted there in one go, and the steps left do nothing.
+  TexturePtr mid;
+  started = stepped = 0;
+  Warmup::AddSteps(mid, steps);
+  Warmup::Run(1e-9);
+  ASSERT_TRUE(Warmup::KeptSteps(mid, steps));
+  Warmup::Finish();
+  EXPECT_EQ(started, 2);
+  EXPECT_EQ(stepped, 2) << "the queued steps stopped";
+  EXPECT_EQ(mid->PixelAt(1, 1), inOne);
+}
+
 }  // namespace
 }  // namespace wk

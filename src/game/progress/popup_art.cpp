@@ -412,41 +412,78 @@ wk::TexturePtr ComboGift() {
   return tex;
 }
 
-wk::TexturePtr WoolBallBig() {
-  static wk::TexturePtr tex = [] {
-    Image32 im(360, 360);
-    const Vec2 c{180, 184};
-    const float r = 150;
-    const Color yarn = Color::RGB(0xE48AD8), deep = Color::RGB(0xA94FA3);
-    im.FillCircle({c.x, c.y + 8}, r, deep);
-    im.FillCircle(c, r, Fill::Radial({c.x - 50, c.y - 60}, r * 1.6f, Color::RGB(0xFFC8F4), yarn));
-    // Strands wound round the ball: each wrap is half a great circle seen at a tilt, drawn as
-    // a few neighbouring threads.
-    Image32 strands(360, 360);
-    const float turns[] = {10, 52, 97, 131, 166, 203, 241, 284, 322};
-    const float tilts[] = {0.35f, 0.7f, 0.5f, 0.85f, 0.3f, 0.62f, 0.45f, 0.78f, 0.55f};
-    for (int k = 0; k < 9; ++k) {
-      const float rot = turns[k] * wk::kPi / 180;
-      const Vec2 u{std::cos(rot), std::sin(rot)}, v{-u.y, u.x};
-      for (int thread = -1; thread <= 1; ++thread) {
-        const float minor = r * tilts[k] + static_cast<float>(thread) * 8;
-        std::vector<Vec2> pts;
-        for (int i = 0; i <= 32; ++i) {
-          const float th = wk::kPi * static_cast<float>(i) / 32;
-          pts.push_back(c + u * ((r - 6) * std::cos(th)) + v * (minor * std::sin(th)));
-        }
-        strands.StrokePolyline(pts, 3.4f, Shade(yarn, 0.74f).WithAlpha(0.85f));
-        if (thread == 0) strands.StrokePolyline(pts, 1.4f, Lift(yarn, 0.55f).WithAlpha(0.6f));
+namespace {
+// The big wool ball in three steps (its strands are many thin strokes): the ball, then the
+// strands in two halves, laid on it with the highlight.
+constexpr Vec2 kWoolCentre{180, 184};
+constexpr float kWoolRadius = 150;
+const Color kYarn = Color::RGB(0xE48AD8), kYarnDeep = Color::RGB(0xA94FA3);
+
+// Strands wound round the ball: each wrap is half a great circle seen at a tilt, drawn as a few
+// neighbouring threads.
+void WoolStrands(Image32& strands, int from, int to) {
+  const Vec2 c = kWoolCentre;
+  const float r = kWoolRadius;
+  const float turns[] = {10, 52, 97, 131, 166, 203, 241, 284, 322};
+  const float tilts[] = {0.35f, 0.7f, 0.5f, 0.85f, 0.3f, 0.62f, 0.45f, 0.78f, 0.55f};
+  for (int k = from; k < to; ++k) {
+    const float rot = turns[k] * wk::kPi / 180;
+    const Vec2 u{std::cos(rot), std::sin(rot)}, v{-u.y, u.x};
+    for (int thread = -1; thread <= 1; ++thread) {
+      const float minor = r * tilts[k] + static_cast<float>(thread) * 8;
+      std::vector<Vec2> pts;
+      for (int i = 0; i <= 32; ++i) {
+        const float th = wk::kPi * static_cast<float>(i) / 32;
+        pts.push_back(c + u * ((r - 6) * std::cos(th)) + v * (minor * std::sin(th)));
       }
+      strands.StrokePolyline(pts, 3.4f, Shade(kYarn, 0.74f).WithAlpha(0.85f));
+      if (thread == 0) strands.StrokePolyline(pts, 1.4f, Lift(kYarn, 0.55f).WithAlpha(0.6f));
     }
-    // Keep the strands on the ball only: everything from just inside its edge outwards goes.
-    strands.FillRing(c, 260, 260 - (r - 4), Color::White(), wk::BlendMode::Erase);
-    im.Draw(strands, 0, 0);
-    im.FillEllipse({c.x - 56, c.y - 70}, {40, 24}, Color{1, 1, 1, 0.35f});
-    return im.ToTexture();
-  }();
-  return tex;
+  }
 }
+
+// The ball's picture (top) with its strands painted beside it (bottom), cut apart at the end.
+const wk::Warmup::Steps& WoolBallSteps() {
+  static const wk::Warmup::Steps steps{
+      [] {
+        Image32 im(360, 720);
+        const Vec2 c = kWoolCentre;
+        im.FillCircle({c.x, c.y + 8}, kWoolRadius, kYarnDeep);
+        im.FillCircle(c, kWoolRadius, Fill::Radial({c.x - 50, c.y - 60}, kWoolRadius * 1.6f, Color::RGB(0xFFC8F4), kYarn));
+        return im;
+      },
+      {[](Image32& im) {
+         Image32 strands(360, 360);
+         WoolStrands(strands, 0, 5);
+         im.Draw(strands, 0, 360);
+       },
+       [](Image32& im) {
+         Image32 strands(360, 360);
+         WoolStrands(strands, 5, 9);
+         im.Draw(strands, 0, 360);
+       },
+       [](Image32& im) {
+         const Vec2 c = kWoolCentre;
+         Image32 ball(360, 360), strands(360, 360);
+         ball.Draw(im, 0, 0);
+         strands.Draw(im, 0, -360);
+         // Keep the strands on the ball only: everything from just inside its edge outwards goes.
+         strands.FillRing(c, 260, 260 - (kWoolRadius - 4), Color::White(), wk::BlendMode::Erase);
+         ball.Draw(strands, 0, 0);
+         ball.FillEllipse({c.x - 56, c.y - 70}, {40, 24}, Color{1, 1, 1, 0.35f});
+         im = std::move(ball);
+       }}};
+  return steps;
+}
+
+wk::TexturePtr& WoolBallSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr WoolBallBig() { return wk::Warmup::KeptSteps(WoolBallSlot(), WoolBallSteps()); }
+void QueueWoolBallBig() { wk::Warmup::AddSteps(WoolBallSlot(), WoolBallSteps()); }
 
 wk::TexturePtr YarnEnd() {
   static wk::TexturePtr tex = [] {

@@ -35,6 +35,8 @@ wk::TexturePtr BoosterGift(TypeBooster type);  ///< the booster's round face wit
 wk::TexturePtr ComboGift();         ///< shrink, magic and freeze side by side
 /// The wool box's ball (360 x 360) and its loose yarn end (120 x 170, the end at the top).
 wk::TexturePtr WoolBallBig();
+/// Queues the big wool ball's painting in steps (wk::Warmup).
+void QueueWoolBallBig();
 wk::TexturePtr YarnEnd();
 /// A small four-pointed sparkle (64 x 64), white: the opening burst tints it.
 wk::TexturePtr Sparkle();

@@ -68,8 +68,11 @@ void QueueArtWarmup() {
                       sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
     Warmup::AddInTwo([paint] { paint(); });
   // The story shows on the very first start only: its pictures are not held otherwise.
-  if (PreData::IsFirstPlayGame())
-    for (auto* paint : {sa::StoryNight, sa::StoryRoof, sa::CaptionPlate}) Warmup::AddInTwo([paint] { paint(); });
+  if (PreData::IsFirstPlayGame()) {
+    Warmup::AddInTwo([] { sa::StoryNight(); });
+    sa::QueueStoryRoof();
+    Warmup::AddInTwo([] { sa::CaptionPlate(); });
+  }
   QueueHomeSceneArt();
   for (int id = 1; id <= 9; ++id) {
     Warmup::Add([id] { sa::SittingBody(id); });
@@ -77,7 +80,7 @@ void QueueArtWarmup() {
   }
   Warmup::Add([] { CatArt::Shared().Burst(); });
   // Popups and their buttons.
-  Warmup::AddInTwo([] { ui::PanelTexture(); });
+  ui::QueuePanelTexture();
   // Only the colours the popups' buttons and discs wear.
   for (wk::Color c : {ui::colors::kGreen, ui::colors::kBlue, ui::colors::kOrange, ui::colors::kRed, ui::colors::kGrey,
                       wk::Color::RGB(0xE9C9A0), wk::Color::RGB(0xF3DEC4)})
@@ -105,7 +108,8 @@ void QueueArtWarmup() {
     Warmup::AddInTwo([today] { art::DailySlotWide(today); });
   }
   for (int size = 1; size <= 3; ++size) Warmup::Add([size] { art::CoinPile(size); });
-  for (auto* paint : {art::ReceivedMark, art::FreeLives, art::WoolBallBig, art::YarnEnd, art::Sparkle})
+  art::QueueWoolBallBig();
+  for (auto* paint : {art::ReceivedMark, art::FreeLives, art::YarnEnd, art::Sparkle})
     Warmup::Add([paint] { paint(); });
   // The level: its display, the board and what stands on it.
   for (TypeBooster t : kAllTypeBoosters) {

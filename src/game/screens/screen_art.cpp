@@ -414,22 +414,38 @@ wk::TexturePtr StoryNight() {
   });
 }
 
-wk::TexturePtr StoryRoof() {
-  static wk::TexturePtr t;
-  return Cached(t, [] {
-    Image32 im(1080, 420);
-    const Color tile = Color::RGB(0xB8553F), tileDark = Color::RGB(0x8C3B2C);
-    im.FillRoundRect(0, 60, 1080, 360, 0, tile);
-    for (int row = 0; row < 8; ++row)
-      for (int k = 0; k < 16; ++k) {
-        const float x = static_cast<float>(k) * 72 + (row % 2 ? 36.f : 0.f) - 36;
-        im.FillEllipse({x + 36, 96 + static_cast<float>(row) * 40.f}, {34, 18}, tileDark);
-        im.FillEllipse({x + 36, 90 + static_cast<float>(row) * 40.f}, {34, 18}, tile);
-      }
-    im.FillRoundRect(0, 44, 1080, 30, 10, Color::RGB(0x6E2C22));
-    return im;
-  });
+namespace {
+// The roof in two steps of four rows of tiles each.
+void RoofTiles(Image32& im, int fromRow, int toRow) {
+  const Color tile = Color::RGB(0xB8553F), tileDark = Color::RGB(0x8C3B2C);
+  for (int row = fromRow; row < toRow; ++row)
+    for (int k = 0; k < 16; ++k) {
+      const float x = static_cast<float>(k) * 72 + (row % 2 ? 36.f : 0.f) - 36;
+      im.FillEllipse({x + 36, 96 + static_cast<float>(row) * 40.f}, {34, 18}, tileDark);
+      im.FillEllipse({x + 36, 90 + static_cast<float>(row) * 40.f}, {34, 18}, tile);
+    }
 }
+const wk::Warmup::Steps& StoryRoofSteps() {
+  static const wk::Warmup::Steps steps{[] {
+                                         Image32 im(1080, 420);
+                                         im.FillRoundRect(0, 60, 1080, 360, 0, Color::RGB(0xB8553F));
+                                         RoofTiles(im, 0, 4);
+                                         return im;
+                                       },
+                                       {[](Image32& im) {
+                                         RoofTiles(im, 4, 8);
+                                         im.FillRoundRect(0, 44, 1080, 30, 10, Color::RGB(0x6E2C22));
+                                       }}};
+  return steps;
+}
+wk::TexturePtr& StoryRoofSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr StoryRoof() { return wk::Warmup::KeptSteps(StoryRoofSlot(), StoryRoofSteps()); }
+void QueueStoryRoof() { wk::Warmup::AddSteps(StoryRoofSlot(), StoryRoofSteps()); }
 
 wk::TexturePtr CaptionPlate() {
   static wk::TexturePtr t;

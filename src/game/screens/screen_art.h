@@ -57,6 +57,8 @@ wk::TexturePtr SkipPill();
 wk::TexturePtr StoryNight();
 /// A tiled roof ridge the cats sit on (1080 x 420).
 wk::TexturePtr StoryRoof();
+/// Queues the roof's painting in steps (wk::Warmup).
+void QueueStoryRoof();
 /// The caption plate (960 x 260).
 wk::TexturePtr CaptionPlate();
 

@@ -91,18 +91,29 @@ void Outline(wk::Text* t, wk::Color color, float width) {
   t->outlineWidth = width;
 }
 
-wk::TexturePtr PanelTexture() {
-  static wk::TexturePtr tex;
-  return wk::Warmup::Kept(tex, [] {
-    wk::Image32 im(480, 480);
-    im.FillRoundRect(14, 20, 452, 446, 64, Darker(colors::kPanelEdge, 0.8f));
-    im.FillRoundRect(14, 12, 452, 446, 64, colors::kPanelEdge);
-    im.FillRoundRect(28, 26, 424, 418, 52,
-                     wk::Fill::Linear({0, 26}, colors::kPanel, {0, 444}, Lighter(colors::kPanelEdge, 0.55f)));
-    im.AddShadow({0, 10}, 10, wk::Color{0, 0, 0, 0.35f});
-    return im;
-  });
+namespace {
+// The panel in two steps: its shapes, then the shadow under them.
+const wk::Warmup::Steps& PanelSteps() {
+  static const wk::Warmup::Steps steps{
+      [] {
+        wk::Image32 im(480, 480);
+        im.FillRoundRect(14, 20, 452, 446, 64, Darker(colors::kPanelEdge, 0.8f));
+        im.FillRoundRect(14, 12, 452, 446, 64, colors::kPanelEdge);
+        im.FillRoundRect(28, 26, 424, 418, 52,
+                         wk::Fill::Linear({0, 26}, colors::kPanel, {0, 444}, Lighter(colors::kPanelEdge, 0.55f)));
+        return im;
+      },
+      {[](wk::Image32& im) { im.AddShadow({0, 10}, 10, wk::Color{0, 0, 0, 0.35f}); }}};
+  return steps;
 }
+wk::TexturePtr& PanelSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr PanelTexture() { return wk::Warmup::KeptSteps(PanelSlot(), PanelSteps()); }
+void QueuePanelTexture() { wk::Warmup::AddSteps(PanelSlot(), PanelSteps()); }
 
 wk::TexturePtr ButtonTexture(wk::Color c) {
   static std::map<uint32_t, wk::TexturePtr> cache;

@@ -49,6 +49,7 @@ void Outline(wk::Text* t, wk::Color color, float width = 4);
 
 // --- shared art (made once, cached) ---
 wk::TexturePtr PanelTexture();             ///< cream rounded panel with a soft edge and shadow
+void QueuePanelTexture();                  ///< its painting in steps (wk::Warmup)
 wk::TexturePtr ButtonTexture(wk::Color c);  ///< glossy rounded button in colour c
 wk::TexturePtr DiscTexture(wk::Color c);    ///< glossy disc
 wk::TexturePtr RibbonTexture(wk::Color c);  ///< title ribbon
