@@ -85,6 +85,16 @@ void PopupStory::BuildTale() {
   }
 }
 
+void PopupStory::DropTale() {
+  if (!tale_) return;
+  for (const auto& child : tale_->children()) wk::Destroy(child.get());
+  sky_ = nullptr;
+  btnTale = nullptr;
+  captions_ = {};
+  cats_ = {};
+  screen_art::ReleaseStoryArt();
+}
+
 bool PopupStory::isShown() const { return node()->activeInHierarchy(); }
 
 void PopupStory::ShowStory() {
@@ -127,7 +137,9 @@ void PopupStory::OnClickBtnSkip() {
   wk::DelayedCall(1, [self] {
     if (!self || !self->main) return;
     wk::DOFade(self->main, 0, 1)->SetEase(wk::Ease::Linear)->OnComplete([self] {
-      if (self) self->node()->SetActive(false);
+      if (!self) return;
+      self->node()->SetActive(false);
+      self->DropTale();
     });
   })->SetLink(this);
   if (animator) animator->timeScale = 0;

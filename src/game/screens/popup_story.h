@@ -61,6 +61,8 @@ class PopupStory : public wk::Component {
   void Pose(float t);
   /// The pictures, captions and cats, made on the first show.
   void BuildTale();
+  /// Lets them go once the story has faded out (a later show builds them again).
+  void DropTale();
   wk::Node* tale_ = nullptr;
   std::array<wk::Text*, 3> captions_{};
   std::array<CatPuppet*, 3> cats_{};

@@ -40,6 +40,8 @@ SceneLoading* SceneLoading::Create() {
   return p;
 }
 
+void SceneLoading::OnDestroy() { screen_art::ReleaseStartupArt(); }
+
 void SceneLoading::Start() {
   // The screen shows for seconds anyway: the art of the whole game is painted meanwhile.
   QueueArtWarmup();

@@ -35,6 +35,8 @@ class SceneLoading : public wk::Component {
 
   void Start() override;
   void Update() override;
+  /// The screen's own pictures go with it.
+  void OnDestroy() override;
 
   static constexpr float kFrontStartX = -1500;
   /// Main-thread milliseconds of painting per frame while the screen shows.

@@ -116,8 +116,15 @@ wk::TexturePtr GameBackground() {
   });
 }
 
-wk::TexturePtr SplashBackground() {
+namespace {
+wk::TexturePtr& SplashSlot() {
   static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr SplashBackground() {
+  wk::TexturePtr& t = SplashSlot();
   return Cached(t, [] {
     Image32 im = Image32::Scaled(540, 960, kBackdrop);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x2B2A6B), {0, 960}, Color::RGB(0xF08A9B)));
@@ -315,8 +322,25 @@ wk::TexturePtr LogoPlate() {
   });
 }
 
-wk::TexturePtr BarTrack() {
+namespace {
+wk::TexturePtr& BarTrackSlot() {
   static wk::TexturePtr t;
+  return t;
+}
+wk::TexturePtr& BarFillSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+void ReleaseStartupArt() {
+  SplashSlot() = nullptr;
+  BarTrackSlot() = nullptr;
+  BarFillSlot() = nullptr;
+}
+
+wk::TexturePtr BarTrack() {
+  wk::TexturePtr& t = BarTrackSlot();
   return Cached(t, [] {
     Image32 im(760, 64);
     im.FillRoundRect(2, 2, 756, 60, 30, Color::RGB(0x1B1436, 0.75f));
@@ -326,7 +350,7 @@ wk::TexturePtr BarTrack() {
 }
 
 wk::TexturePtr BarFill() {
-  static wk::TexturePtr t;
+  wk::TexturePtr& t = BarFillSlot();
   return Cached(t, [] {
     Image32 im(760, 64);
     im.FillRoundRect(8, 8, 744, 48, 24, Fill::Linear({0, 8}, Color::RGB(0xFFE27A), {0, 56}, Color::RGB(0xFF9E2C)));
@@ -392,8 +416,19 @@ wk::TexturePtr SkipPill() {
   });
 }
 
-wk::TexturePtr StoryNight() {
+namespace {
+wk::TexturePtr& StoryNightSlot() {
   static wk::TexturePtr t;
+  return t;
+}
+wk::TexturePtr& CaptionPlateSlot() {
+  static wk::TexturePtr t;
+  return t;
+}
+}  // namespace
+
+wk::TexturePtr StoryNight() {
+  wk::TexturePtr& t = StoryNightSlot();
   return Cached(t, [] {
     Image32 im = Image32::Scaled(540, 960, kBackdrop);
     im.FillAll(Fill::Linear({0, 0}, Color::RGB(0x14163F), {0, 960}, Color::RGB(0x4B3C8C)));
@@ -447,8 +482,14 @@ wk::TexturePtr& StoryRoofSlot() {
 wk::TexturePtr StoryRoof() { return wk::Warmup::KeptSteps(StoryRoofSlot(), StoryRoofSteps()); }
 void QueueStoryRoof() { wk::Warmup::AddSteps(StoryRoofSlot(), StoryRoofSteps()); }
 
+void ReleaseStoryArt() {
+  StoryNightSlot() = nullptr;
+  StoryRoofSlot() = nullptr;
+  CaptionPlateSlot() = nullptr;
+}
+
 wk::TexturePtr CaptionPlate() {
-  static wk::TexturePtr t;
+  wk::TexturePtr& t = CaptionPlateSlot();
   return Cached(t, [] {
     Image32 im(960, 260);
     im.FillRoundRect(6, 14, 948, 240, 50, Color::RGB(0x000000, 0.3f));

@@ -52,6 +52,10 @@ wk::TexturePtr VibrateIcon();
 /// The story's skip pill with a double arrow (300 x 110).
 wk::TexturePtr SkipPill();
 
+/// Lets go of the start-up screen's own pictures (its sky and bar) once it is gone: nothing else
+/// shows them.
+void ReleaseStartupArt();
+
 // --- story ---
 /// Night town with a moon (540 x 960).
 wk::TexturePtr StoryNight();
@@ -61,6 +65,8 @@ wk::TexturePtr StoryRoof();
 void QueueStoryRoof();
 /// The caption plate (960 x 260).
 wk::TexturePtr CaptionPlate();
+/// Lets go of the story's pictures once it has been told (a later showing paints them again).
+void ReleaseStoryArt();
 
 // --- the home scene's props ---
 /// A round cushion the cats lie on (900 x 300).

@@ -95,6 +95,9 @@ TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
   EXPECT_NEAR(low, PopupStory::kSkipBlinkLow, 0.03f);
   EXPECT_NEAR(high, 1, 0.03f);
 
+  wk::Node* sky = story()->node()->Find("main/tale/sky");
+  ASSERT_NE(sky, nullptr);
+  std::weak_ptr<wk::Texture> skyPicture = sky->GetComponent<wk::Image>()->sprite;
   ASSERT_TRUE(Press("PopupStory/btnSkip"));
   EXPECT_FALSE(story()->btnSkip->interactable);
   EXPECT_FLOAT_EQ(story()->animator->timeScale, 0) << "the tale freezes";
@@ -105,6 +108,7 @@ TEST_F(FirstStartTest, SkipAppearsAfterThreeSecondsAndLeadsIntoTheFirstLevel) {
   EXPECT_TRUE(UIGame::instance()->isShown());
   EXPECT_EQ(PreData::CurLevel(), 0);
   EXPECT_EQ(PreData::GetNumberReplayLevel(0), 1) << "the first level has started";
+  EXPECT_TRUE(skyPicture.expired()) << "the story's pictures go once it has been told";
 }
 
 TEST_F(HomeTest, HomeShowsTheLevelToPlayAndItsCounters) {

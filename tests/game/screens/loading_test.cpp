@@ -113,6 +113,8 @@ TEST_F(StartUpTest, StartUpScreenLoadsMainAfterSevenAndAHalfSeconds) {
   ASSERT_EQ(w.activeScene(), "SceneLoading");
   auto* screen = w.FindComponent<SceneLoading>();
   ASSERT_NE(screen, nullptr);
+  std::weak_ptr<wk::Texture> barPicture = screen->barFill->sprite;
+  ASSERT_FALSE(barPicture.expired());
 
   constexpr float kDt = 1.0f / 60;
   double t = 0;
@@ -126,6 +128,7 @@ TEST_F(StartUpTest, StartUpScreenLoadsMainAfterSevenAndAHalfSeconds) {
   EXPECT_EQ(wk::Warmup::pending(), 0u) << "the game's art was painted while the screen showed";
   EXPECT_EQ(seenText.rfind("loading", 0), 0u) << seenText;
   EXPECT_EQ(w.FindComponent<SceneLoading>(), nullptr) << "the start-up screen is gone";
+  EXPECT_TRUE(barPicture.expired()) << "and its own pictures with it";
   w.Frame(kDt);
   EXPECT_TRUE(UIManager::isInstanceAlive());
   EXPECT_TRUE(UIHome::instance()->isShown());
