@@ -252,13 +252,33 @@ void BoardController::LoadDataRemote() {
   if (!Adopt(remote, "Remote level file", "using the shipped file")) LoadDataDefault();
 }
 
-void BoardController::LoadDataDefault() {
+namespace {
+std::string ShippedPath() {
   // An empty root is the package itself, where files are named relative to it.
   const std::string root = wk::Assets::root();
   const std::string folder = root.empty() ? "DataLevelsGenerator"
                              : root.back() == '/' ? root + "DataLevelsGenerator"
                                                   : root + "/DataLevelsGenerator";
-  path = folder + "/" + "data_level.json";
+  return folder + "/" + "data_level.json";
+}
+}  // namespace
+
+void BoardController::QueueLevelFiles() {
+  wk::Warmup::Add([] { BuiltInCount(); });
+  wk::Warmup::Add([] {
+    const std::string remote = RemoteLevelText();
+    if (!remote.empty() && remote.size() <= LevelFileCap()) ParsedOnce(remote);
+  });
+  wk::Warmup::Add([] {
+    const std::string shipped = ShippedPath();
+    if (shipped.find("://") != std::string::npos) return;
+    std::string error;
+    if (auto text = ReadShippedOnce(shipped, &error, LevelFileCap())) ParsedOnce(*text);
+  });
+}
+
+void BoardController::LoadDataDefault() {
+  path = ShippedPath();
   if (path.find("://") != std::string::npos) {
     LoadJsonFromStreamingAssets(path);
     return;

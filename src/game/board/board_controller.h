@@ -111,6 +111,9 @@ class BoardController : public wk::Singleton<BoardController> {
   static BoardController* Create(wk::Node* parent = nullptr);
   /// Queues the painting of the board's own pictures (wk::Warmup).
   static void QueueArt();
+  /// Queues the parsing of the level files the board will choose from (built-in, remote, shipped),
+  /// so that building the main scene finds them parsed.
+  static void QueueLevelFiles();
 
   /// Registers the single board, then chooses the level file (LoadDataRemote).
   void Awake() override;

@@ -126,6 +126,8 @@ void QueueArtWarmup() {
     Warmup::AddInTwo([paint] { paint(); });
   DataSpriteSO::QueueArt();
   BoardController::QueueArt();
+  // Not a picture, but the main scene's build would otherwise parse them in its frame.
+  BoardController::QueueLevelFiles();
 }
 
 }  // namespace whiskers
