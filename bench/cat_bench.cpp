@@ -145,4 +145,34 @@ void BM_FrameThirtyCatsMovingDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameThirtyCatsMovingDrawn)->Unit(benchmark::kMicrosecond);
 
+// The same frames recorded as a window records them (every draw call's vertices), without
+// rasterising: the walk over what draws and the tessellation, which a window frame pays before
+// the GL renderer gets the calls.
+void BM_FrameThirtyCatsMovingRecorded(benchmark::State& state) {
+  wk::DeviceLog::SetEcho(false);
+  if (!wk::Renderer::Get() && !wk::Renderer::InitHeadless()) {
+    state.SkipWithError("no headless renderer");
+    return;
+  }
+  wk::World::Reset();
+  BuildThirtyCats();
+  long frames = 0;
+  for (int i = 0; i < 40; ++i) wk::World::Get().Frame(1.0f / 60);
+  wk::DrawRecord record;
+  for (auto _ : state) {
+    wk::World::Get().Frame(1.0f / 60);
+    record.Begin();
+    wk::Renderer::Get()->DrawScene();
+    record.End();
+    ++frames;
+    if (!BoardController::instance()->HasAWormMoving() && frames % 30 == 0) {
+      state.PauseTiming();
+      BuildThirtyCats();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["calls"] = static_cast<double>(record.callCount());
+}
+BENCHMARK(BM_FrameThirtyCatsMovingRecorded)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

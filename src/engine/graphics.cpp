@@ -221,7 +221,8 @@ Vec2 DrawContext::ToTarget(Vec2 p) const {
 
 namespace {
 SDL_Color ToSdl(Color c) {
-  auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+  // Non-negative, so adding a half and cutting rounds as lround does.
+  auto b = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255 + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 }  // namespace
@@ -307,13 +308,12 @@ struct DrawRecord::Data {
   std::vector<int> indices;
   mutable std::vector<int> runIndices;  // scratch of Replay
 
-  void Add(uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, const std::vector<SDL_Vertex>& v,
-           const std::vector<int>& idx) {
-    Call call{serial, t, page, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(vertices.size()),
-              static_cast<uint32_t>(v.size()), static_cast<uint32_t>(indices.size()),
+  // Takes the vertices last appended to `vertices` (from `first` on) as one call.
+  void Add(uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, size_t first, const std::vector<int>& idx) {
+    Call call{serial, t, page, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(first),
+              static_cast<uint32_t>(vertices.size() - first), static_cast<uint32_t>(indices.size()),
               static_cast<uint32_t>(idx.size())};
     calls.push_back(call);
-    vertices.insert(vertices.end(), v.begin(), v.end());
     indices.insert(indices.end(), idx.begin(), idx.end());
   }
 };
@@ -323,10 +323,20 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   if (!r_ || verts.empty()) return;
   SDL_Texture* t = tex ? tex->Get(r_) : nullptr;
   if (tex && !t) return;
-  std::vector<SDL_Vertex> sv(verts.size());
+  // Straight into the frame's record when there is one.
+  DrawRecord* rec = DrawRecord::recording();
+  static std::vector<SDL_Vertex> scratch;
+  std::vector<SDL_Vertex>& out = rec ? rec->d_->vertices : scratch;
+  if (!rec) out.clear();
+  const size_t first = out.size();
+  out.resize(first + verts.size());
+  SDL_Vertex* sv = out.data() + first;
   for (size_t i = 0; i < verts.size(); ++i) {
     Vec2 p = ToTarget(transform.Apply(verts[i].pos));
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      out.resize(first);
+      return;
+    }
     sv[i].position = {p.x, p.y};
     sv[i].color = ToSdl(verts[i].color * tint);
     sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
@@ -334,30 +344,30 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   // Only a lone quad: pieces of a tiled quad share edges, which copies (rounded on their own)
   // would overlap or miss, showing seams; triangles share them exactly.
   Copy copy;
-  const bool isCopy = t && sv.size() == 4 && IsQuadList(indices, sv.size()) && CopyQuad(*tex, sv.data(), &copy);
+  const bool isCopy = t && verts.size() == 4 && IsQuadList(indices, verts.size()) && CopyQuad(*tex, sv, &copy);
   const bool shared = tex && tex->shared();
   if (shared) {
     // Into the picture's place on its page; beyond its edges is its neighbours, so clamp first.
     const Vec2 o = tex->uvOffset(), k = tex->uvScale();
-    for (SDL_Vertex& v : sv)
-      v.tex_coord = {o.x + Clamp01(v.tex_coord.x) * k.x, o.y + Clamp01(v.tex_coord.y) * k.y};
+    for (size_t i = 0; i < verts.size(); ++i)
+      sv[i].tex_coord = {o.x + Clamp01(sv[i].tex_coord.x) * k.x, o.y + Clamp01(sv[i].tex_coord.y) * k.y};
     if (isCopy) {
       copy.src.x += static_cast<int>(std::lround(o.x * atlas::kPageSize));
       copy.src.y += static_cast<int>(std::lround(o.y * atlas::kPageSize));
     }
   } else if (!t) {
     // Solid triangles sample the white block of any page, so they can join a page's call.
-    for (SDL_Vertex& v : sv) v.tex_coord = {atlas::kWhiteUv, atlas::kWhiteUv};
+    for (size_t i = 0; i < verts.size(); ++i) sv[i].tex_coord = {atlas::kWhiteUv, atlas::kWhiteUv};
   }
-  if (DrawRecord* rec = DrawRecord::recording()) {
-    rec->d_->Add(tex ? tex->serial() : 0, t, shared, isCopy ? &copy : nullptr, sv, indices);
+  if (rec) {
+    rec->d_->Add(tex ? tex->serial() : 0, t, shared, isCopy ? &copy : nullptr, first, indices);
     return;
   }
   if (isCopy) {
     IssueCopy(r_, t, copy);
     return;
   }
-  SDL_RenderGeometry(r_, t, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
+  SDL_RenderGeometry(r_, t, sv, static_cast<int>(verts.size()), indices.empty() ? nullptr : indices.data(),
                      static_cast<int>(indices.size()));
 }
 
@@ -471,17 +481,21 @@ void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, flo
   Affine2D m = Affine2D::TRS(centre, rotationDeg, {1, 1});
   Vec2 h = size * 0.5f;
   float u0 = flipX ? 1.f : 0.f, u1 = 1 - u0, v0 = flipY ? 1.f : 0.f, v1 = 1 - v0;
-  std::vector<Vertex2D> v = {{m.Apply({-h.x, h.y}), color, {u0, v0}},
-                             {m.Apply({h.x, h.y}), color, {u1, v0}},
-                             {m.Apply({h.x, -h.y}), color, {u1, v1}},
-                             {m.Apply({-h.x, -h.y}), color, {u0, v1}}};
-  DrawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
+  static std::vector<Vertex2D> v(4);  // kept from call to call (main thread only)
+  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+  v[0] = {m.Apply({-h.x, h.y}), color, {u0, v0}};
+  v[1] = {m.Apply({h.x, h.y}), color, {u1, v0}};
+  v[2] = {m.Apply({h.x, -h.y}), color, {u1, v1}};
+  v[3] = {m.Apply({-h.x, -h.y}), color, {u0, v1}};
+  DrawTriangles(tex, v, idx);
 }
 
 void DrawContext::DrawPolyline(const std::vector<Vec2>& points, float width, Color color, int capVertices,
                                int cornerVertices) {
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   TessellatePolyline(points, width, width, color, color, capVertices, cornerVertices, pixelSize_, v, idx);
   DrawTriangles(nullptr, v, idx);
 }
@@ -493,8 +507,10 @@ void DrawContext::FillCircle(Vec2 centre, float radius, Color color, int segment
     segments = std::clamp(static_cast<int>(px * 0.8f), 12, 96);
   }
   float core = std::max(0.f, radius - pixelSize_ * 0.5f), outer = radius + pixelSize_ * 0.5f;
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   v.push_back({centre, color, {}});
   for (int i = 0; i < segments; ++i) {
     float a = i * 2 * kPi / segments;
@@ -512,6 +528,17 @@ void DrawContext::FillCircle(Vec2 centre, float radius, Color color, int segment
 // ---------------------------------------------------------------- polyline tessellation
 
 namespace {
+// Segments for an arc of `angle` radians and radius r (pass units) whose chords stay within a
+// quarter of an output pixel (`pixel` pass units) of it, at most `most`: as round as the
+// requested count is at full size, with fewer vertices where the arc is small on screen.
+int ArcSegments(int most, float angle, float r, float pixel) {
+  if (most <= 1 || pixel <= 0) return most;
+  const float rPx = r / pixel;
+  if (!(rPx > 0.25f)) return 1;
+  const float step = 2 * std::acos(1 - 0.25f / rPx);
+  return std::clamp(static_cast<int>(std::ceil(std::abs(angle) / step - 1e-3f)), 1, most);
+}
+
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -520,8 +547,13 @@ bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color startColor,
                         Color endColor, int capVertices, int cornerVertices, float feather,
                         std::vector<Vertex2D>& verts, std::vector<int>& indices) {
-  std::vector<Vec2> p;
-  p.reserve(points.size());
+  // Work lists kept from call to call (main thread only): a frame tessellates dozens of bands.
+  static std::vector<Vec2> p, dir, centres, en;
+  static std::vector<float> along, halfs;
+  static std::vector<Color> colours;
+  static std::vector<std::vector<int>> L, R;
+  static std::vector<int> startCap, endCap, outer, loop, outerIdx;
+  p.clear();
   for (Vec2 q : points)
     if (Finite(q) && (p.empty() || (q - p.back()).SqrMagnitude() > 1e-12f)) p.push_back(q);
   if (p.size() < 2) return;
@@ -530,10 +562,10 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   capVertices = std::clamp(capVertices, 0, 64);
   cornerVertices = std::clamp(cornerVertices, 0, 64);
 
-  std::vector<float> along(n, 0);
+  along.assign(n, 0);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec2::Distance(p[i - 1], p[i]);
   float total = along.back();
-  std::vector<Vec2> dir(n - 1);
+  dir.resize(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) dir[i] = (p[i + 1] - p[i]).Normalized();
 
   const int base = static_cast<int>(verts.size());
@@ -541,13 +573,25 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
     verts.push_back({pos, c, {0.5f, 0.5f}});
     return static_cast<int>(verts.size()) - 1;
   };
-  auto tri = [&](int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); };
+  auto tri = [&](int a, int b, int c) {
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+  };
 
-  std::vector<std::vector<int>> L(n), R(n);
-  std::vector<int> startCap, endCap;  // interior arc vertices, in outline order
-  std::vector<Vec2> centres(n);
-  std::vector<Color> colours(n);
-  std::vector<float> halfs(n);
+  if (L.size() < n) {
+    L.resize(n);
+    R.resize(n);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    L[i].clear();
+    R[i].clear();
+  }
+  startCap.clear();  // interior arc vertices, in outline order
+  endCap.clear();
+  centres.resize(n);
+  colours.resize(n);
+  halfs.resize(n);
   for (size_t i = 0; i < n; ++i) {
     float t = total > 0 ? along[i] / total : 0;
     float w = std::max(0.f, startWidth + (endWidth - startWidth) * t);
@@ -584,14 +628,14 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
       innerPt = p[i] + m * (sIn * len);
     }
     int inner = push(innerPt, c);
-    std::vector<int> outer;
+    outer.clear();
     Vec2 a0 = n0 * -sIn, a1 = n1 * -sIn;
     if (cornerVertices > 0) {
       float ang0 = std::atan2(a0.y, a0.x), ang1 = std::atan2(a1.y, a1.x);
       float delta = ang1 - ang0;
       while (delta > kPi) delta -= 2 * kPi;
       while (delta < -kPi) delta += 2 * kPi;
-      int k = cornerVertices + 1;
+      const int k = ArcSegments(cornerVertices + 1, delta, h, feather);
       for (int j = 0; j <= k; ++j) {
         float a = ang0 + delta * j / k;
         outer.push_back(push(p[i] + Vec2{std::cos(a), std::sin(a)} * h, c));
@@ -604,11 +648,11 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
       outer.push_back(push(p[i] + a1 * h, c));
     }
     if (left) {
-      L[i] = {inner};
+      L[i].push_back(inner);
       R[i] = outer;
     } else {
       L[i] = outer;
-      R[i] = {inner};
+      R[i].push_back(inner);
     }
   }
   // Body: quads between consecutive points, fans inside the joins.
@@ -626,17 +670,21 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   if (capVertices > 0) {
     auto cap = [&](size_t i, Vec2 from, std::vector<int>& out) {
       float a0 = std::atan2(from.y, from.x);
-      int k = capVertices + 1;
+      // At least two segments: one would be a flat end.
+      const int k = std::max(2, ArcSegments(capVertices + 1, kPi, halfs[i], feather));
       for (int j = 1; j < k; ++j) {
         float a = a0 - kPi * j / k;  // clockwise
         out.push_back(push(centres[i] + Vec2{std::cos(a), std::sin(a)} * halfs[i], colours[i]));
       }
     };
     auto fan = [&](int first, const std::vector<int>& arc, int last) {
-      std::vector<int> seq = {first};
-      seq.insert(seq.end(), arc.begin(), arc.end());
-      seq.push_back(last);
-      for (size_t k = 1; k + 1 < seq.size(); ++k) tri(seq[0], seq[k], seq[k + 1]);
+      if (arc.empty()) return;
+      int prev = arc[0];
+      for (size_t k = 1; k < arc.size(); ++k) {
+        tri(first, prev, arc[k]);
+        prev = arc[k];
+      }
+      tri(first, prev, last);
     };
     // Start: from the right side round the back to the left side.
     cap(0, -Perp(dir[0]), startCap);
@@ -649,14 +697,14 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
 
   // Fringe: the outline loop (left side forward, end cap, right side back, start cap), pushed
   // out by `feather` and faded to transparent.
-  std::vector<int> loop;
+  loop.clear();
   for (size_t i = 0; i < n; ++i) loop.insert(loop.end(), L[i].begin(), L[i].end());
   loop.insert(loop.end(), endCap.begin(), endCap.end());
   for (size_t i = n; i-- > 0;) loop.insert(loop.end(), R[i].rbegin(), R[i].rend());
   // The start cap was built from the right side towards the left: that is loop order already.
   loop.insert(loop.end(), startCap.begin(), startCap.end());
   size_t m = loop.size();
-  std::vector<Vec2> en(m);  // outward normal of edge j -> j+1
+  en.resize(m);  // outward normal of edge j -> j+1
   Vec2 last{0, 0};
   for (size_t j = 0; j < m; ++j) {
     Vec2 e = verts[static_cast<size_t>(loop[(j + 1) % m])].pos - verts[static_cast<size_t>(loop[j])].pos;
@@ -665,7 +713,7 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   }
   for (size_t j = 0; j < m; ++j)
     if (en[j].SqrMagnitude() == 0) en[j] = last;  // leading zero-length edges
-  std::vector<int> outerIdx(m);
+  outerIdx.resize(m);
   for (size_t j = 0; j < m; ++j) {
     Vec2 a = en[(j + m - 1) % m], b = en[j];
     Vec2 dm = (a + b) * 0.5f;
@@ -721,16 +769,16 @@ Vec2 Sprite::EffectiveSize() const {
 // The renderer clamps texture coordinates, so repeats are separate quads.
 void AppendWrappedQuad(const Affine2D& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                        float v1, Color c, std::vector<Vertex2D>& v, std::vector<int>& idx) {
-  auto splits = [](float a, float b) {
-    std::vector<float> s{a};
+  auto splits = [](float a, float b, std::vector<float>& s) {
+    s.assign(1, a);
     if (b > a)
       for (float k = std::floor(a) + 1; k < b; k += 1) s.push_back(k);
     s.push_back(b);
-    return s;
   };
   if (u1 - u0 > 256 || v1 - v0 > 256) return;  // absurd repeat counts
-  auto us = splits(std::min(u0, u1), std::max(u0, u1));
-  auto vs = splits(std::min(v0, v1), std::max(v0, v1));
+  static std::vector<float> us, vs;  // kept from call to call (main thread only)
+  splits(std::min(u0, u1), std::max(u0, u1), us);
+  splits(std::min(v0, v1), std::max(v0, v1), vs);
   bool fu = u1 < u0, fv = v1 < v0;
   for (size_t i = 0; i + 1 < us.size(); ++i)
     for (size_t j = 0; j + 1 < vs.size(); ++j) {
@@ -760,8 +808,10 @@ void Sprite::Draw(DrawContext& ctx) {
   Vec2 s = EffectiveSize();
   if (s.x == 0 || s.y == 0) return;
   Affine2D m = WorldAffine(node());
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   float reps_u = 1, reps_v = 1;
   if (drawMode == SpriteDrawMode::Tiled) {
     Vec2 nat = sprite->worldSize();
@@ -809,8 +859,10 @@ std::vector<Vec2> LineRenderer::WorldPoints() const {
 
 void LineRenderer::Draw(DrawContext& ctx) {
   if (positions_.size() < 2 || color.a <= 0) return;
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   TessellatePolyline(WorldPoints(), startWidth * widthMultiplier, endWidth * widthMultiplier, startColor * color,
                      endColor * color, numCapVertices, numCornerVertices, ctx.pixelSize(), v, idx);
   ctx.DrawTriangles(nullptr, v, idx);

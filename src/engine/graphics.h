@@ -205,7 +205,9 @@ class DrawContext {
 /// Builds the triangles of a band along `points` (duplicates are skipped): width and colour are
 /// interpolated from start to end by length; capVertices / cornerVertices > 0 round the ends and
 /// the joins. feather > 0 adds an outer fringe of that width fading to transparent (antialiasing),
-/// keeping the outer edge at width / 2. Appends to verts/indices.
+/// keeping the outer edge at width / 2; it is taken for an output pixel, and round ends and joins
+/// then use fewer vertices where that keeps them within a quarter pixel of the arc. Appends to
+/// verts/indices.
 void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth,
                         Color startColor, Color endColor, int capVertices, int cornerVertices,
                         float feather, std::vector<Vertex2D>& verts, std::vector<int>& indices);

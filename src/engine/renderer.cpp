@@ -172,8 +172,10 @@ void DrawImage(DrawContext& ctx, const Affine2D& m, Image& img, float alpha) {
     }
   }
   Vec2 off = img.uvOffset, sc = img.uvScale;
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   if (img.fillMethod == FillMethod::Radial360 && fill < 1) {
     // Fan from the centre over the rectangle's outline, from the origin side, by the swept angle.
     Vec2 c{(x0 + x1) / 2, (y0 + y1) / 2};
@@ -256,8 +258,10 @@ void DrawText(DrawContext& ctx, const Affine2D& m, Text& t, float alpha, float s
     x += snapped.x - p.x;
     y += snapped.y - p.y;
   }
-  std::vector<Vertex2D> v;
-  std::vector<int> idx;
+  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
   if (c->outlined && t.outlineWidth > 0) {
     Color oc = t.outlineColor;
     oc.a *= col.a;

@@ -2,6 +2,7 @@
 // out at its fringe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics.h"
@@ -116,6 +117,36 @@ TEST(GfxLine, FringeFadesToTransparentAndKeepsTheOuterEdge) {
   float alpha = 0;
   for (auto& v : thin.v) alpha = std::max(alpha, v.color.a);
   EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+}
+
+TEST(GfxLine, RoundEndsStayWithinAQuarterPixelWithNoMoreVerticesThanThatNeeds) {
+  // A band of half width h ending at the origin, drawn at several sizes on screen (the fringe is
+  // one output pixel): a big end takes all the vertices asked for; a small one fewer, as long as
+  // its chords stay within a quarter pixel of the circle.
+  const float h = 0.3f;
+  struct Case {
+    float radiusPx;
+    bool fewer;
+  } cases[] = {{1.5f, true}, {4, true}, {10, true}, {30, false}, {80, false}};
+  for (const Case& c : cases) {
+    const float px = h / c.radiusPx;
+    Mesh m = Tess({{0, 0}, {2, 0}}, 2 * h + px, 10, 0, px);
+    std::vector<float> angles;  // of the start cap's solid outline vertices
+    for (const Vertex2D& v : m.v)
+      if (v.color.a > 0 && v.pos.x < -1e-5f) angles.push_back(std::atan2(v.pos.y, v.pos.x));
+    std::sort(angles.begin(), angles.end(), [](float a, float b) {
+      return std::fmod(a + 2 * kPi, 2 * kPi) < std::fmod(b + 2 * kPi, 2 * kPi);
+    });
+    EXPECT_EQ(angles.size() < 10, c.fewer) << c.radiusPx << " px: " << angles.size() << " vertices";
+    if (!c.fewer) continue;
+    // From the end's side corner round to the other: every chord's middle near the circle.
+    angles.insert(angles.begin(), kPi / 2);
+    angles.push_back(-kPi / 2);
+    for (size_t k = 0; k + 1 < angles.size(); ++k) {
+      float step = std::fmod(angles[k + 1] - angles[k] + 4 * kPi, 2 * kPi);
+      EXPECT_LE(h * (1 - std::cos(step / 2)) / px, 0.25f + 1e-3f) << c.radiusPx << " px";
+    }
+  }
 }
 
 TEST(GfxLine, WidthAndColourFollowTheLength) {
