@@ -40,7 +40,12 @@ const Color kMuted = Color::RGB(0x6C6F80);
 
 // The card in two steps: its shape, then the shadow under it.
 const wk::Warmup::Steps& CardSteps() {
-  static const wk::Warmup::Steps steps{[] { return art::RoundRectImage(470, 680, 36, Color::RGB(0xFBFBFD), false, 16); },
+  // Shown twice its size, plain white: three quarters of its texels look the same.
+  static const wk::Warmup::Steps steps{[] {
+                                         Image32 im = Image32::Scaled(470 + 32, 680 + 32, 0.75f);
+                                         im.FillRoundRect(16, 16, 470, 680, 36, Color::RGB(0xFBFBFD));
+                                         return im;
+                                       },
                                        {[](Image32& im) { art::AddCardShadow(im); }}};
   return steps;
 }
@@ -80,7 +85,8 @@ wk::TexturePtr SolidTexture() { return wk::Texture::White(); }
 wk::TexturePtr HeroTexture(AdFormat f) {
   return Cached(std::string("hero-") + FormatName(f), [f] {
     const int w = 430, h = 320;
-    Image32 im(w, h);
+    // Shown twice its size: three quarters of its texels look the same.
+    Image32 im = Image32::Scaled(w, h, 0.75f);
     Color top = Color::RGB(0x7FD3F7), bottom = Color::RGB(0x3A7BD5);
     if (f == AdFormat::rewarded) top = Color::RGB(0xFFB86B), bottom = Color::RGB(0xE0507A);
     if (f == AdFormat::appopen) top = Color::RGB(0xB8F2C8), bottom = Color::RGB(0x3BAE8A);

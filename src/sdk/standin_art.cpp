@@ -43,8 +43,8 @@ wk::TexturePtr RoundRect(int w, int h, float radius, const Fill& fill, bool shad
   return RoundRectImage(w, h, radius, fill, shadow).ToTexture();
 }
 
-Image32 RoundRectImage(int w, int h, float radius, const Fill& fill, bool shadow, int pad) {
-  if (shadow) pad = 16;
+Image32 RoundRectImage(int w, int h, float radius, const Fill& fill, bool shadow) {
+  const int pad = shadow ? 16 : 0;
   Image32 im(w + 2 * pad, h + 2 * pad);
   im.FillRoundRect(static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(w), static_cast<float>(h),
                    radius, fill);

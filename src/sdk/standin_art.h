@@ -24,8 +24,8 @@ wk::Text* Label(wk::Node* parent, const std::string& name, const std::string& te
                 float fontSize, wk::Color color, bool bold = true);
 /// A rounded rectangle (optionally with a soft shadow around it).
 wk::TexturePtr RoundRect(int w, int h, float radius, const wk::Fill& fill, bool shadow = false);
-/// The same picture, not yet a texture; `pad` clear pixels round it (the shadow's room).
-wk::Image32 RoundRectImage(int w, int h, float radius, const wk::Fill& fill, bool shadow = false, int pad = 0);
+/// The same picture, not yet a texture.
+wk::Image32 RoundRectImage(int w, int h, float radius, const wk::Fill& fill, bool shadow = false);
 /// The shadow a card gets (RoundRect's with shadow), under what `im` holds.
 void AddCardShadow(wk::Image32& im);
 /// Made once per key.

@@ -140,7 +140,7 @@ std::string CrabName(int r, int c) { return "CRAB(" + S(r) + ", " + S(c) + ")"; 
 BoardController::BoardController()
     : wormTemplate(&Worm::Create), crabTemplate(&Crab::Create) {
   UseBuiltIn();
-  dataSO = DataSpriteSO::Shared();
+  dataSO = DataSpriteSO::ForPlay();
 }
 
 BoardController::~BoardController() = default;

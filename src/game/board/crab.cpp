@@ -15,7 +15,7 @@ Crab* Crab::Create(wk::Node* parent) {
   Crab* c = n->AddComponent<Crab>();
   c->_body = n->CreateChild("Body");
   auto* pic = c->_body->AddComponent<wk::Sprite>();
-  pic->sprite = DataSpriteSO::Shared()->Crab;
+  pic->sprite = DataSpriteSO::ForPlay()->Crab;
   pic->size = {1, 1};
   pic->sortingOrder = 3;
   c->_box2D = n->AddComponent<wk::BoxCollider2D>();

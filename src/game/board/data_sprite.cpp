@@ -395,15 +395,17 @@ DataSpriteSO::Tex PaintSlot(int k) {
 }  // namespace
 
 void DataSpriteSO::QueueArt() {
-  for (int k = 0; k < kSlots; ++k) wk::Warmup::Add([k] { PaintSlot(k); });
-  wk::Warmup::Add([] { Shared(); });
+  for (int id = 1; id <= 9; ++id) wk::Warmup::Add([id] { PaintSlot(3 * (id - 1) + 1); });
+  for (int k = 28; k < kSlots; ++k) wk::Warmup::Add([k] { PaintSlot(k); });
+  wk::Warmup::Add([] { ForPlay(); });
 }
 
-std::shared_ptr<DataSpriteSO> DataSpriteSO::Build() {
+std::shared_ptr<DataSpriteSO> DataSpriteSO::Build(bool withIcons) {
   auto so = std::make_shared<DataSpriteSO>();
-  so->spriteNull = PaintSlot(0);
+  if (withIcons) so->spriteNull = PaintSlot(0);
   for (int id = 1; id <= 9; ++id) {
     so->listFruit.push_back(PaintSlot(3 * (id - 1) + 1));
+    if (!withIcons) continue;
     so->listWormNormal.push_back(PaintSlot(3 * (id - 1) + 2));
     so->listWormSpecial.push_back(PaintSlot(3 * (id - 1) + 3));
   }
@@ -416,6 +418,7 @@ std::shared_ptr<DataSpriteSO> DataSpriteSO::Build() {
                       &so->worm7_Special, &so->worm8_Special, &so->worm9_Special};
   for (size_t k = 0; k < 9; ++k) {
     *fruits[k] = so->listFruit[k];
+    if (!withIcons) continue;
     *worms[k] = so->listWormNormal[k];
     *specials[k] = so->listWormSpecial[k];
   }
@@ -430,6 +433,11 @@ std::shared_ptr<DataSpriteSO> DataSpriteSO::Build() {
 std::shared_ptr<const DataSpriteSO> DataSpriteSO::Shared() {
   static const std::shared_ptr<const DataSpriteSO> shared = Build();
   return shared;
+}
+
+std::shared_ptr<const DataSpriteSO> DataSpriteSO::ForPlay() {
+  static const std::shared_ptr<const DataSpriteSO> play = Build(false);
+  return play;
 }
 
 }  // namespace whiskers

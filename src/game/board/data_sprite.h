@@ -41,11 +41,15 @@ struct DataSpriteSO {
   /// Fruit of colour `id` (1-9), or null.
   Tex FruitOf(int id) const;
 
-  /// Paints the whole catalogue (a few milliseconds).
-  static std::shared_ptr<DataSpriteSO> Build();
-  /// The catalogue shared by the board and the editor, painted on first use.
+  /// Paints the whole catalogue (a few milliseconds); without the cats' icons (spriteNull, the
+  /// worm lists and fields), which only the editor's palette shows, when `withIcons` is false.
+  static std::shared_ptr<DataSpriteSO> Build(bool withIcons = true);
+  /// The whole catalogue (the editor's), painted on first use.
   static std::shared_ptr<const DataSpriteSO> Shared();
-  /// Queues the painting of every picture, one job each, and then Shared (wk::Warmup).
+  /// The catalogue the game plays with: the same pictures but the cats' icons, which play never
+  /// shows (so they are not painted, nor held, in the game).
+  static std::shared_ptr<const DataSpriteSO> ForPlay();
+  /// Queues the painting of the pictures of ForPlay, one job each, and then ForPlay (wk::Warmup).
   static void QueueArt();
 };
 

@@ -73,7 +73,7 @@ wk::Routine Fruit::FruitSpecial() {
     std::shared_ptr<const DataSpriteSO> so =
         BoardController::isInstanceAlive() && BoardController::instance()->dataSO
             ? BoardController::instance()->dataSO
-            : DataSpriteSO::Shared();
+            : DataSpriteSO::ForPlay();
     UpdateSprite(so->FruitOf(id));
     ShowSprite(true);
     co_await wk::WaitSeconds{1.0f};

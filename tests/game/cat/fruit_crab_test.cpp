@@ -15,6 +15,21 @@ using wk::DeviceLog;
 
 class FruitCell : public CatBoard {};
 
+TEST(SpriteCatalogue, PlayHoldsWhatABoardShowsAndTheEditorTheCatsIconsToo) {
+  const auto play = DataSpriteSO::ForPlay();
+  const auto editor = DataSpriteSO::Shared();
+  for (int id = 1; id <= 9; ++id) {
+    ASSERT_TRUE(play->FruitOf(id)) << id;
+    EXPECT_EQ(play->FruitOf(id), editor->FruitOf(id)) << "one picture for both";
+  }
+  for (const auto& t : {play->Wool, play->Bone, play->Arrow, play->FruitSpecial, play->Crab}) EXPECT_TRUE(t);
+  EXPECT_TRUE(play->listWormNormal.empty() && play->listWormSpecial.empty() && !play->worm1 && !play->spriteNull)
+      << "the cats' icons are the editor's palette only";
+  EXPECT_EQ(editor->listWormNormal.size(), 9u);
+  EXPECT_EQ(editor->listWormSpecial.size(), 9u);
+  EXPECT_TRUE(editor->spriteNull && editor->worm9_Special);
+}
+
 TEST_F(FruitCell, SpecialFruitCyclesItsColourEverySecond) {
   Lay({"X"});
   Fruit* f = FruitAt(0, 0);
