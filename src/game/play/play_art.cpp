@@ -223,7 +223,8 @@ wk::TexturePtr ClaimIcon(TypeBooster type) {
 wk::TexturePtr BarPanel() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 img(1020, 300);
+    // Two flat translucent shapes: half the texels across look the same.
+    Image32 img = Image32::Scaled(1020, 300, 0.5f);
     img.FillRoundRect(0, 0, 1020, 300, 60, Color(0.04f, 0.07f, 0.13f, 0.55f));
     img.FillRoundRect(6, 6, 1008, 288, 54, Color(1, 1, 1, 0.08f));
     return img;

@@ -80,9 +80,12 @@ wk::TexturePtr AdIcon() {
   return tex;
 }
 
+// Painted at the size their popups show them (canvas units), no larger.
+constexpr float kClockShown = 210, kRingShown = 330, kBrokenHeartShown = 190;
+
 wk::TexturePtr ClockFace() {
   static wk::TexturePtr tex = [] {
-    Image32 im(256, 256);
+    Image32 im = Image32::Scaled(256, 256, kClockShown / 256);
     const Vec2 c{128, 138};
     // bells and legs
     im.FillCircle({62, 62}, 34, Color::RGB(0xE0524F));
@@ -108,7 +111,7 @@ wk::TexturePtr ClockFace() {
 
 wk::TexturePtr RingTrack() {
   static wk::TexturePtr tex = [] {
-    Image32 im(400, 400);
+    Image32 im = Image32::Scaled(400, 400, kRingShown / 400);
     im.FillRing({200, 200}, 196, 34, Color{0.42f, 0.29f, 0.23f, 0.22f});
     return im.ToTexture();
   }();
@@ -117,7 +120,7 @@ wk::TexturePtr RingTrack() {
 
 wk::TexturePtr RingFill() {
   static wk::TexturePtr tex = [] {
-    Image32 im(400, 400);
+    Image32 im = Image32::Scaled(400, 400, kRingShown / 400);
     im.FillRing({200, 200}, 196, 34,
                 Fill::Linear({0, 0}, Color::RGB(0xFFD25A), {0, 400}, Color::RGB(0xFF8A3C)));
     return im.ToTexture();
@@ -127,19 +130,20 @@ wk::TexturePtr RingFill() {
 
 wk::TexturePtr BrokenHeart() {
   static wk::TexturePtr tex = [] {
-    Image32 whole(256, 256);
+    const float s = kBrokenHeartShown / 256;
+    Image32 whole = Image32::Scaled(256, 256, s);
     Heart(whole, {128, 118}, 118);
     // Cut along a zigzag crack and pull the halves apart.
     const std::vector<Vec2> crack{{128, 0}, {128, 40}, {112, 90}, {140, 130}, {116, 175}, {128, 240}, {128, 256}};
     std::vector<Vec2> rightSide = crack, leftSide = crack;
     rightSide.insert(rightSide.end(), {{256, 256}, {256, 0}});
     leftSide.insert(leftSide.end(), {{0, 256}, {0, 0}});
-    Image32 left(256, 256), right(256, 256);
+    Image32 left = Image32::Scaled(256, 256, s), right = Image32::Scaled(256, 256, s);
     left.Draw(whole, 0, 0);
     right.Draw(whole, 0, 0);
     left.FillPolygon(rightSide, Color::White(), wk::BlendMode::Erase);
     right.FillPolygon(leftSide, Color::White(), wk::BlendMode::Erase);
-    Image32 im(256, 256);
+    Image32 im = Image32::Scaled(256, 256, s);
     im.Draw(left, -10, 4);
     im.Draw(right, 10, -4);
     return im.ToTexture();
