@@ -13,6 +13,8 @@
 namespace whiskers::testing {
 namespace {
 
+#if GTEST_HAS_DEATH_TEST  // no second process beside a web page
+
 // Runs in a fresh process (a threadsafe death test starts the binary again), so no earlier test
 // has painted the gifts before their icons went to the renderer.
 void GiftsAfterTheirIconsWereUploaded() {
@@ -34,6 +36,8 @@ TEST(PopupArt, GiftsShowTheirIconsInAWindow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(GiftsAfterTheirIconsWereUploaded(), ::testing::ExitedWithCode(0), "");
 }
+
+#endif
 
 }  // namespace
 }  // namespace whiskers::testing
