@@ -474,6 +474,7 @@ wk::TexturePtr FrostOverlay() {
   if (!painter) painter = std::make_unique<FrostPainter>();
   while (!painter->done()) painter->Step();
   t = painter->picture().ToTexture();
+  t->name = "FrostOverlay";
   painter.reset();
   return t;
 }

@@ -28,16 +28,34 @@ class WarmupKeeper : public wk::Component {
     if (wk::Warmup::pending()) wk::Warmup::Run(1);
   }
 };
+
+void EnsureKeeper() {
+  if (wk::World::Get().FindComponent<WarmupKeeper>()) return;
+  wk::Node* keeper = wk::World::Get().CreateNode("WarmupKeeper");
+  keeper->AddComponent<WarmupKeeper>();
+  keeper->DontDestroyOnLoad();
+}
+
+// The frost covers the screen only while a freeze runs: it is painted once the freeze booster
+// is unlocked (a claim's presentation lasts long enough for its steps), not held before.
+class FrostWhenFreezeUnlocks : public wk::Component {
+ public:
+  void Update() override {
+    if (++frames_ % 15 != 0 || !PreData::GetBoosterUnlock(TypeBooster::FREEZE)) return;
+    play_art::QueueFrostOverlay();
+    EnsureKeeper();
+    wk::Destroy(node());
+  }
+
+ private:
+  int frames_ = 0;
+};
 }  // namespace
 
 void QueueTextWarmup() {
   wk::Renderer* r = wk::Renderer::Get();
   if (!r || r->headless()) return;
-  if (!wk::World::Get().FindComponent<WarmupKeeper>()) {
-    wk::Node* keeper = wk::World::Get().CreateNode("WarmupKeeper");
-    keeper->AddComponent<WarmupKeeper>();
-    keeper->DontDestroyOnLoad();
-  }
+  EnsureKeeper();
   const float scale = r->outputScale();
   for (wk::Text* t : wk::World::Get().FindComponents<wk::Text>(true))
     wk::Warmup::Add([text = wk::Ref<wk::Text>(t), scale] {
@@ -60,7 +78,13 @@ void QueueArtWarmup() {
   sdk::AdOverlay::QueueArt();
   // The biggest pictures first, while few others are held: the float buffer they are painted in
   // then adds to little (the peak of memory is the pictures held plus the one being painted).
-  pa::QueueFrostOverlay();
+  if (PreData::GetBoosterUnlock(TypeBooster::FREEZE)) {
+    pa::QueueFrostOverlay();
+  } else if (!wk::World::Get().FindComponent<FrostWhenFreezeUnlocks>()) {
+    wk::Node* watch = wk::World::Get().CreateNode("FrostWhenFreezeUnlocks");
+    watch->AddComponent<FrostWhenFreezeUnlocks>();
+    watch->DontDestroyOnLoad();
+  }
   // The home screen and what lies around it.
   for (auto* paint : {sa::HomeBackground, sa::GameBackground, sa::CurtainBackground, sa::CurtainHem, sa::Glow,
                       sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,

@@ -1,9 +1,11 @@
 // The loading curtain (order of its two actions, its restart rule) and the start-up screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/graphics.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/warmup.h"
@@ -132,6 +134,30 @@ TEST_F(StartUpTest, StartUpScreenLoadsMainAfterSevenAndAHalfSeconds) {
   w.Frame(kDt);
   EXPECT_TRUE(UIManager::isInstanceAlive());
   EXPECT_TRUE(UIHome::instance()->isShown());
+}
+
+// In a fresh process (a threadsafe death test starts the binary again): no earlier test has
+// painted the frost.
+bool FrostHeld() {
+  for (const auto& t : wk::Texture::Inventory())
+    if (t.name == "FrostOverlay") return true;
+  return false;
+}
+void FrostComesWithTheFreezeBooster() {
+  wk::World& w = wk::World::Get();
+  RegisterGameScenes(GameSetup{});
+  StartGame(GameSetup{});
+  for (int i = 0; i < 600 && w.activeScene() != "Main"; ++i) w.Frame(1.0f / 60);
+  for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60);
+  if (FrostHeld()) std::exit(1);  // locked: nothing on screen can show it
+  PreData::SetBoosterUnlock(TypeBooster::FREEZE);
+  for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60);
+  std::exit(FrostHeld() ? 0 : 2);  // painted within a second of the unlock
+}
+
+TEST_F(StartUpTest, TheFrostIsPaintedOnceTheFreezeBoosterIsUnlocked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(FrostComesWithTheFreezeBooster(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUpTest, BarFillsWithTheFrontAndTheScreenFadesToBlackBeforeMain) {
