@@ -136,6 +136,8 @@ TEST_F(StartUpTest, StartUpScreenLoadsMainAfterSevenAndAHalfSeconds) {
   EXPECT_TRUE(UIHome::instance()->isShown());
 }
 
+#if GTEST_HAS_DEATH_TEST  // no second process beside a web page
+
 // In a fresh process (a threadsafe death test starts the binary again): no earlier test has
 // painted the frost.
 bool FrostHeld() {
@@ -159,6 +161,8 @@ TEST_F(StartUpTest, TheFrostIsPaintedOnceTheFreezeBoosterIsUnlocked) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(FrostComesWithTheFreezeBooster(), ::testing::ExitedWithCode(0), "");
 }
+
+#endif
 
 TEST_F(StartUpTest, BarFillsWithTheFrontAndTheScreenFadesToBlackBeforeMain) {
   wk::World& w = wk::World::Get();
