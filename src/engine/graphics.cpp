@@ -297,6 +297,13 @@ bool IsQuadList(const std::vector<int>& idx, size_t nverts) {
 struct DrawRecord::Data {
   struct Call {
     uint64_t serial;
+    bool copy;
+    Copy c;
+    uint32_t vertexCount, indexCount;
+  };
+  // What goes out as one draw call: calls in a row on one texture (their vertices lie side by
+  // side, the indices count from the run's first vertex), or one copy on the software renderer.
+  struct Run {
     SDL_Texture* texture;
     bool page;  // texture is a page of pictures (with a white block)
     bool copy;
@@ -304,17 +311,45 @@ struct DrawRecord::Data {
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
   };
   std::vector<Call> calls;
+  std::vector<Run> runs;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
-  mutable std::vector<int> runIndices;  // scratch of Replay
+  SDL_Renderer* renderer = nullptr;
+  bool software = false;
 
-  // Takes the vertices last appended to `vertices` (from `first` on) as one call.
-  void Add(uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, size_t first, const std::vector<int>& idx) {
-    Call call{serial, t, page, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(first),
-              static_cast<uint32_t>(vertices.size() - first), static_cast<uint32_t>(indices.size()),
-              static_cast<uint32_t>(idx.size())};
-    calls.push_back(call);
-    indices.insert(indices.end(), idx.begin(), idx.end());
+  // Takes the vertices last appended to `vertices` (from `first` on) as one call on r.
+  void Add(SDL_Renderer* r, uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, size_t first,
+           const std::vector<int>& idx) {
+    if (r != renderer) {
+      // The software renderer samples triangles at the nearest texel, so its copies stay copies;
+      // others filter triangles too, and a copy joins the triangles around it.
+      SDL_RendererInfo info{};
+      renderer = r;
+      software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    const uint32_t count = static_cast<uint32_t>(vertices.size() - first);
+    calls.push_back({serial, copy != nullptr, copy ? *copy : Copy{}, count, static_cast<uint32_t>(idx.size())});
+    const bool alone = copy && software;
+    // Solid calls join a page's (its white block), and a page's join solid ones.
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    const bool joins = last && !alone && !last->copy &&
+                       (last->texture == t || (!t && last->page) || (!last->texture && page));
+    if (!joins) {
+      runs.push_back({t, page, alone, copy ? *copy : Copy{}, static_cast<uint32_t>(first), 0,
+                      static_cast<uint32_t>(indices.size()), 0});
+      last = &runs.back();
+    } else if (!last->texture && t) {
+      last->texture = t;
+      last->page = true;
+    }
+    const int offset = static_cast<int>(first - last->firstVertex);
+    if (idx.empty()) {
+      for (uint32_t v = 0; v < count; ++v) indices.push_back(offset + static_cast<int>(v));
+    } else {
+      for (int k : idx) indices.push_back(offset + k);
+    }
+    last->vertexCount = static_cast<uint32_t>(vertices.size()) - last->firstVertex;
+    last->indexCount = static_cast<uint32_t>(indices.size()) - last->firstIndex;
   }
 };
 
@@ -360,7 +395,7 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
     for (size_t i = 0; i < verts.size(); ++i) sv[i].tex_coord = {atlas::kWhiteUv, atlas::kWhiteUv};
   }
   if (rec) {
-    rec->d_->Add(tex ? tex->serial() : 0, t, shared, isCopy ? &copy : nullptr, first, indices);
+    rec->d_->Add(r_, tex ? tex->serial() : 0, t, shared, isCopy ? &copy : nullptr, first, indices);
     return;
   }
   if (isCopy) {
@@ -375,6 +410,7 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
 
 namespace {
 DrawRecord* g_recording = nullptr;
+void NextBandFrame();
 
 bool SameCopy(const Copy& a, const Copy& b) {
   return a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w && a.src.h == b.src.h &&
@@ -390,7 +426,9 @@ DrawRecord::~DrawRecord() {
 }
 
 void DrawRecord::Begin() {
+  NextBandFrame();
   d_->calls.clear();
+  d_->runs.clear();
   d_->vertices.clear();
   d_->indices.clear();
   g_recording = this;
@@ -427,53 +465,15 @@ size_t DrawRecord::Replay(SDL_Renderer* r) const {
   SDL_SetRenderDrawColor(r, b8(background.r), b8(background.g), b8(background.b), 255);
   SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
   SDL_RenderFillRectF(r, &full);
-  // The software renderer samples triangles at the nearest texel, so its copies stay copies;
-  // others filter triangles too, and a copy joins the triangles around it.
-  SDL_RendererInfo info{};
-  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  const auto& calls = d_->calls;
-  std::vector<int>& run = d_->runIndices;
-  size_t issued = 0;
-  for (size_t i = 0; i < calls.size(); ++issued) {
-    const Data::Call& c = calls[i];
-    if (c.copy && software) {
-      IssueCopy(r, c.texture, c.c);
-      ++i;
+  for (const Data::Run& run : d_->runs) {
+    if (run.copy) {
+      IssueCopy(r, run.texture, run.c);
       continue;
     }
-    // Calls in a row on the same texture are one: their vertices lie side by side. Solid calls
-    // join a page's (its white block), and a page's join solid ones.
-    SDL_Texture* texture = c.texture;
-    bool page = c.page;
-    size_t j = i + 1;
-    for (; j < calls.size() && !(calls[j].copy && software); ++j) {
-      const Data::Call& n = calls[j];
-      if (n.texture == texture) continue;
-      if (!n.texture && page) continue;
-      if (!texture && n.page) {
-        texture = n.texture;
-        page = true;
-        continue;
-      }
-      break;
-    }
-    const uint32_t base = c.firstVertex;
-    run.clear();
-    for (size_t k = i; k < j; ++k) {
-      const Data::Call& part = calls[k];
-      const int offset = static_cast<int>(part.firstVertex - base);
-      if (part.indexCount == 0) {
-        for (uint32_t v = 0; v < part.vertexCount; ++v) run.push_back(offset + static_cast<int>(v));
-      } else {
-        for (uint32_t n = 0; n < part.indexCount; ++n) run.push_back(offset + d_->indices[part.firstIndex + n]);
-      }
-    }
-    const Data::Call& last = calls[j - 1];
-    const int vertexCount = static_cast<int>(last.firstVertex + last.vertexCount - base);
-    SDL_RenderGeometry(r, texture, d_->vertices.data() + base, vertexCount, run.data(), static_cast<int>(run.size()));
-    i = j;
+    SDL_RenderGeometry(r, run.texture, d_->vertices.data() + run.firstVertex, static_cast<int>(run.vertexCount),
+                       d_->indices.data() + run.firstIndex, static_cast<int>(run.indexCount));
   }
-  return issued;
+  return d_->runs.size();
 }
 
 void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, float rotationDeg, Color color,
@@ -492,12 +492,116 @@ void DrawContext::DrawTexture(const TexturePtr& tex, Vec2 centre, Vec2 size, flo
 
 void DrawContext::DrawPolyline(const std::vector<Vec2>& points, float width, Color color, int capVertices,
                                int cornerVertices) {
+  DrawBand(points, width, width, color, color, capVertices, cornerVertices);
+}
+
+namespace {
+// Bands of the last two recorded frames by what they were made of (main thread only).
+struct Band {
+  std::vector<float> key;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  uint64_t frame = 0;
+};
+struct Bands {
+  std::vector<Band> pool;
+  std::vector<size_t> unused;
+  std::unordered_map<uint64_t, size_t> byHash;
+  uint64_t frame = 0;
+};
+Bands& KeptBands() {
+  static auto* b = new Bands();
+  return *b;
+}
+// A new frame: bands not drawn in the last one go.
+void NextBandFrame() {
+  Bands& b = KeptBands();
+  ++b.frame;
+  for (auto it = b.byHash.begin(); it != b.byHash.end();) {
+    if (b.pool[it->second].frame + 1 < b.frame) {
+      b.unused.push_back(it->second);
+      it = b.byHash.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+long g_bandsBuilt = 0;
+
+uint64_t HashOf(const std::vector<float>& key) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
+  const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+  for (size_t i = 0, n = key.size() * sizeof(float); i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
+long DrawContext::bandsBuilt() { return g_bandsBuilt; }
+
+void DrawContext::DrawBand(const std::vector<Vec2>& points, float startWidth, float endWidth, Color startColor,
+                           Color endColor, int capVertices, int cornerVertices) {
   static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
   static std::vector<int> idx;
+  DrawRecord* rec = DrawRecord::recording();
+  if (!rec || !r_) {
+    v.clear();
+    idx.clear();
+    TessellatePolyline(points, startWidth, endWidth, startColor, endColor, capVertices, cornerVertices, pixelSize_, v,
+                       idx);
+    DrawTriangles(nullptr, v, idx);
+    return;
+  }
+  // Everything the vertices depend on, down to the pass's mapping to the target.
+  static std::vector<float> key;
+  key.clear();
+  for (float f : {startWidth, endWidth, startColor.r, startColor.g, startColor.b, startColor.a, endColor.r, endColor.g,
+                  endColor.b, endColor.a, static_cast<float>(capVertices), static_cast<float>(cornerVertices),
+                  pixelSize_, transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty, tint.r,
+                  tint.g, tint.b, tint.a, origin_.x, origin_.y, unitsToPx_})
+    key.push_back(f);
+  for (Vec2 p : points) {
+    key.push_back(p.x);
+    key.push_back(p.y);
+  }
+  Bands& bands = KeptBands();
+  const uint64_t h = HashOf(key);
+  auto found = bands.byHash.find(h);
+  DrawRecord::Data& d = *rec->d_;
+  if (found != bands.byHash.end()) {
+    Band& b = bands.pool[found->second];
+    if (b.key == key) {
+      b.frame = bands.frame;
+      if (b.vertices.empty()) return;
+      const size_t first = d.vertices.size();
+      d.vertices.insert(d.vertices.end(), b.vertices.begin(), b.vertices.end());
+      d.Add(r_, 0, nullptr, false, nullptr, first, b.indices);
+      return;
+    }
+  }
+  ++g_bandsBuilt;
   v.clear();
   idx.clear();
-  TessellatePolyline(points, width, width, color, color, capVertices, cornerVertices, pixelSize_, v, idx);
+  TessellatePolyline(points, startWidth, endWidth, startColor, endColor, capVertices, cornerVertices, pixelSize_, v,
+                     idx);
+  const size_t first = d.vertices.size();
   DrawTriangles(nullptr, v, idx);
+  size_t slot;
+  if (found != bands.byHash.end()) {
+    slot = found->second;
+  } else {
+    if (bands.unused.empty()) {
+      bands.pool.emplace_back();
+      bands.unused.push_back(bands.pool.size() - 1);
+    }
+    slot = bands.unused.back();
+    bands.unused.pop_back();
+    bands.byHash[h] = slot;
+  }
+  Band& b = bands.pool[slot];
+  b.key = key;
+  b.frame = bands.frame;
+  b.vertices.assign(d.vertices.begin() + static_cast<std::ptrdiff_t>(first), d.vertices.end());
+  b.indices = idx;
 }
 
 void DrawContext::FillCircle(Vec2 centre, float radius, Color color, int segments) {
@@ -859,13 +963,8 @@ std::vector<Vec2> LineRenderer::WorldPoints() const {
 
 void LineRenderer::Draw(DrawContext& ctx) {
   if (positions_.size() < 2 || color.a <= 0) return;
-  static std::vector<Vertex2D> v;  // kept from call to call (main thread only)
-  static std::vector<int> idx;
-  v.clear();
-  idx.clear();
-  TessellatePolyline(WorldPoints(), startWidth * widthMultiplier, endWidth * widthMultiplier, startColor * color,
-                     endColor * color, numCapVertices, numCornerVertices, ctx.pixelSize(), v, idx);
-  ctx.DrawTriangles(nullptr, v, idx);
+  ctx.DrawBand(WorldPoints(), startWidth * widthMultiplier, endWidth * widthMultiplier, startColor * color,
+               endColor * color, numCapVertices, numCornerVertices);
 }
 
 // ---------------------------------------------------------------- ParticleEffect

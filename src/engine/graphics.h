@@ -174,6 +174,13 @@ class DrawContext {
   void DrawPolyline(const std::vector<Vec2>& points, float width, Color color, int capVertices = 6,
                     int cornerVertices = 6);
   void FillCircle(Vec2 centre, float radius, Color color, int segments = 0);
+  /// A band as TessellatePolyline builds it, its fringe one output pixel wide. While a frame is
+  /// recorded, a band drawn the frame before with the same points, widths, colours and mapping
+  /// is not built again: its vertices are copied.
+  void DrawBand(const std::vector<Vec2>& points, float startWidth, float endWidth, Color startColor, Color endColor,
+                int capVertices, int cornerVertices);
+  /// Bands tessellated for recorded frames so far (the others were copied from the frame before).
+  static long bandsBuilt();
 
   /// Size of one output pixel in the pass's units (for antialiasing fringes).
   float pixelSize() const { return pixelSize_; }

@@ -2,6 +2,8 @@
 // once more into a kept picture and after that only shown; a change draws again.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/app.h"
 #include "engine/graphics.h"
 #include "engine/renderer.h"
@@ -40,6 +42,45 @@ TEST(DrawRecord, AnUnchangedFrameIsNotDrawnAgainAndAChangeIs) {
   EXPECT_GT(r->ReadPixel(Camera::main()->WorldToScreenPoint({1, 0})).g, 0.9f);
   World::Reset();
   App::Shutdown();
+}
+
+TEST(DrawRecord, AnUnchangedBandIsCopiedAndAChangedOneBuilt) {
+  World::Reset();
+  ASSERT_TRUE(Renderer::InitHeadless());
+  World::Get().CreateNode("Camera")->AddComponent<Camera>();
+  auto* line = World::Get().CreateNode("band")->AddComponent<LineRenderer>();
+  line->SetPositions(std::vector<Vec2>{{-1, 0}, {0, 1}, {1, 0}});
+  line->numCapVertices = line->numCornerVertices = 6;
+  line->startWidth = line->endWidth = 0.5f;
+  DrawRecord a, b;
+  auto record = [](DrawRecord& rec) {
+    const long before = DrawContext::bandsBuilt();
+    rec.Begin();
+    Renderer::Get()->DrawScene();
+    rec.End();
+    return DrawContext::bandsBuilt() - before;
+  };
+  EXPECT_EQ(record(a), 1);
+  EXPECT_EQ(record(b), 0) << "the same band again is copied";
+  EXPECT_TRUE(b.SameAs(a));
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"a point", [&] { line->SetPosition(1, Vec3(0, 1.5f, 0)); }},
+      {"the colour", [&] { line->color = Color(1, 0, 0); }},
+      {"the width", [&] { line->widthMultiplier = 2; }},
+      {"the camera", [&] { Camera::main()->orthographicSize = 3; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(record(a), 1) << c.what << " changed: built again";
+    EXPECT_FALSE(a.SameAs(b)) << c.what;
+    EXPECT_EQ(record(b), 0) << c.what << " then unchanged";
+    EXPECT_TRUE(b.SameAs(a)) << c.what;
+  }
+  World::Reset();
+  Renderer::Shutdown();
 }
 
 }  // namespace
