@@ -380,7 +380,8 @@ void World::RunUpdates() {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || c->IsDestroying() || !c->enabled_ || !c->awoken_ || !c->node_->activeInHierarchy()) continue;
+    if (!c || c->noUpdate_) continue;
+    if (c->IsDestroying() || !c->enabled_ || !c->awoken_ || !c->node_->activeInHierarchy()) continue;
     if (NodeDying(c->node_)) continue;
     if (!c->started_) {
       c->started_ = true;

@@ -80,7 +80,7 @@ class Component : public Object {
   /// Before the first Update of this component.
   virtual void Start() {}
   /// Once per frame while active and enabled (frame step 3).
-  virtual void Update() {}
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -107,6 +107,8 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  // Its class has no Update of its own (the base one ran): the frame passes it by.
+  bool noUpdate_ = false;
   // OnEnable ran without a matching OnDisable yet; keeps the pair balanced through destroys.
   bool enabledNotified_ = false;
   void NotifyEnable() { enabledNotified_ = true; OnEnable(); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/font.h"
@@ -22,7 +23,8 @@ Renderer* g_renderer = nullptr;
 struct Drawable {
   Ref<Component> owner;
   int order = 0;
-  std::function<void(DrawContext&)> draw;
+  // Shared, so a frame can hold on to it while it runs (the drawer may unregister itself).
+  std::shared_ptr<const std::function<void(DrawContext&)>> draw;
 };
 std::unordered_map<Component*, Drawable>& Drawables() {
   static auto* m = new std::unordered_map<Component*, Drawable>();
@@ -131,7 +133,8 @@ float Renderer::outputScale() const {
 void Renderer::RegisterWorldDrawable(Component* owner, int order, std::function<void(DrawContext&)> draw) {
   if (!owner) return;
   PruneDrawables();
-  Drawables()[owner] = {owner, order, std::move(draw)};
+  Drawables()[owner] = {owner, order,
+                        draw ? std::make_shared<const std::function<void(DrawContext&)>>(std::move(draw)) : nullptr};
 }
 
 void Renderer::UnregisterWorldDrawable(Component* owner) { Drawables().erase(owner); }
@@ -328,21 +331,26 @@ void Renderer::DrawScene() {
       WorldRenderable* renderable;
       const Drawable* custom;
       SkeletonAnimation* skeleton;
+      size_t gathered;
     };
     // Only what can draw in the world is looked at, never every component.
     static std::vector<Item> items;
     items.clear();
     PruneDrawables();
     for (WorldRenderable* wr : ComponentRegistry<WorldRenderable>::All())
-      if (wr->node() && wr->isActiveAndEnabled()) items.push_back({wr->sortingOrder, wr->creationOrder(), wr, nullptr, nullptr});
+      if (wr->node() && wr->isActiveAndEnabled()) items.push_back({wr->sortingOrder, wr->creationOrder(), wr, nullptr, nullptr, 0});
     // Skeletons under a canvas draw with the canvas, in hierarchy order.
     for (SkeletonAnimation* sk : ComponentRegistry<SkeletonAnimation>::All())
       if (sk->drawer && sk->node() && sk->isActiveAndEnabled() && !CanvasOf(sk->node()))
-        items.push_back({sk->sortingOrder, sk->creationOrder(), nullptr, nullptr, sk});
+        items.push_back({sk->sortingOrder, sk->creationOrder(), nullptr, nullptr, sk, 0});
     for (auto& [owner, d] : Drawables())
-      if (owner->node() && owner->isActiveAndEnabled()) items.push_back({d.order, owner->creationOrder(), nullptr, &d, nullptr});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      return a.order != b.order ? a.order < b.order : a.index < b.index;
+      if (owner->node() && owner->isActiveAndEnabled()) items.push_back({d.order, owner->creationOrder(), nullptr, &d, nullptr, 0});
+    // Creation order is unique to a component, and a component's items keep the order they are
+    // gathered in: the order is total, so the sort need not be stable.
+    for (size_t i = 0; i < items.size(); ++i) items[i].gathered = i;
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.order != b.order) return a.order < b.order;
+      return a.index != b.index ? a.index < b.index : a.gathered < b.gathered;
     });
     DrawContext::SetCurrent(&world);
     for (auto& it : items) {
@@ -354,8 +362,8 @@ void Renderer::DrawScene() {
         world.transform = WorldAffine(it.skeleton->node());
         it.skeleton->Draw();
       } else if (it.custom->draw) {
-        auto fn = it.custom->draw;  // the drawer may unregister itself
-        fn(world);
+        const auto fn = it.custom->draw;
+        (*fn)(world);
       }
     }
     world.transform = {};
