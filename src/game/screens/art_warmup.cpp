@@ -11,6 +11,7 @@
 #include "game/cat/cat_art.h"
 #include "game/progress/pre_data.h"
 #include "game/play/play_art.h"
+#include "game/play/ui_game.h"
 #include "game/play/type_booster.h"
 #include "game/progress/popup_art.h"
 #include "game/screens/home_scene.h"
@@ -57,10 +58,21 @@ void QueueTextWarmup() {
   if (!r || r->headless()) return;
   EnsureKeeper();
   const float scale = r->outputScale();
+  // What shows now and the level's display (a level starts from here): a popup's few texts are
+  // laid out when it first opens, well within its frame; laid out ahead, every popup's texts
+  // would be held from the start, each a texture (a GL texture costs tens of kilobytes whatever
+  // its size).
+  wk::Node* level = UIGame::isInstanceAlive() ? UIGame::instance()->node() : nullptr;
+  auto inLevel = [level](const wk::Node* n) {
+    for (; n && level; n = n->parent())
+      if (n == level) return true;
+    return false;
+  };
   for (wk::Text* t : wk::World::Get().FindComponents<wk::Text>(true))
-    wk::Warmup::Add([text = wk::Ref<wk::Text>(t), scale] {
-      if (text && !text->text.empty()) wk::Font::Layout(*text, scale);
-    });
+    if (t->node()->activeInHierarchy() || inLevel(t->node()))
+      wk::Warmup::Add([text = wk::Ref<wk::Text>(t), scale] {
+        if (text && !text->text.empty()) wk::Font::Layout(*text, scale);
+      });
 }
 
 void ChooseTextureScale() {
