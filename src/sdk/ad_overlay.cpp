@@ -467,8 +467,10 @@ void AdOverlay::QueueArt() {
   wk::Warmup::AddSteps(CardSlot(), CardSteps());
   for (auto* paint : {BadgeTexture, ButtonTexture, DiscTexture, CrossTexture, StripTexture, IconTexture})
     wk::Warmup::Add([paint] { paint(); });
-  for (int f = 0; f < kAdFormatCount; ++f)
-    wk::Warmup::Add([f] { HeroTexture(static_cast<AdFormat>(f)); });
+  // The pictures of the formats a card shows (a medium rectangle shows the backfill's; a banner
+  // none).
+  for (AdFormat f : {AdFormat::inter, AdFormat::rewarded, AdFormat::appopen, AdFormat::backfill})
+    wk::Warmup::Add([f] { HeroTexture(f); });
 }
 
 }  // namespace whiskers::sdk

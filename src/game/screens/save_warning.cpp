@@ -44,7 +44,7 @@ SaveWarning* SaveWarning::Create() {
   w->root_ = ui::MakeRect(n, "toast", kPos, kSize);
   w->group_ = w->root_->AddComponent<wk::CanvasGroup>();
   w->group_->blocksRaycasts = false;  // a toast never takes a tap
-  ui::MakeImage(w->root_, "plate", {0, 0}, kSize, ToastPlate());
+  w->plate_ = ui::MakeImage(w->root_, "plate", {0, 0}, kSize, nullptr, wk::Color::Clear());
   w->title = ui::MakeText(w->root_, "title", kTitle, {75, 26}, {720, 60}, 46);
   w->title->wrap = false;
   w->detail = ui::MakeText(w->root_, "detail", kDetail, {75, -30}, {720, 44}, 34, wk::Color::RGB(0xC9D3E3), false);
@@ -64,6 +64,10 @@ bool SaveWarning::isShown() const { return root_ && root_->activeSelf(); }
 void SaveWarning::Show() {
   wk::DeviceLog::Info(std::string("Toast: ") + kTitle);
   wk::DOKill(group_);
+  if (plate_ && !plate_->sprite) {
+    plate_->sprite = ToastPlate();
+    plate_->color = wk::Color::White();
+  }
   root_->SetActive(true);
   group_->alpha = 0;
   wk::Ref<SaveWarning> self(this);

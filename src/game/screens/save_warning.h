@@ -33,6 +33,8 @@ class SaveWarning : public wk::Singleton<SaveWarning> {
  private:
   void Show();
   wk::Node* root_ = nullptr;
+  /// Its picture is painted when it first shows: most runs never need it.
+  wk::Image* plate_ = nullptr;
   wk::CanvasGroup* group_ = nullptr;
   static inline bool told_ = false;
 };

@@ -73,10 +73,17 @@ TEST_F(SaveStoreTest, AFullDiskIsSaidOnScreenOnceAndTheSessionIsStoredWhenThereI
 // A browser that will not keep the save (private mode, full storage) reports it through the
 // store: the same message, once, and the game plays on.
 TEST_F(SaveStoreTest, AStorageThatRefusesTheSaveIsSaidOnScreenOnce) {
+  wk::Node* plateNode = warning()->node()->Find("toast/plate");
+  ASSERT_NE(plateNode, nullptr);
+  wk::Image* plate = plateNode->GetComponent<wk::Image>();
+  EXPECT_FALSE(plate->sprite) << "its picture is painted when it is needed";
   store().SetPersistFailing(true);
   ASSERT_TRUE(Press("UIHome/_btnPlay"));
   ASSERT_TRUE(RunUntil([&] { return game()->curState == StateGame::PLAYING; }, 5));
   EXPECT_TRUE(warning()->isShown());
+  ASSERT_TRUE(plate->sprite);
+  EXPECT_GT(plate->sprite->PixelAt(460, 85).a, 0.9f);
+  EXPECT_EQ(plate->color, wk::Color::White());
   Run(SaveWarning::kShownSeconds + 1);
   EXPECT_EQ(Told(), 1);
   EXPECT_EQ(game()->curState, StateGame::PLAYING);
