@@ -286,11 +286,16 @@ Node* World::FindNode(std::string_view path) const {
   return nullptr;
 }
 
-void World::Register(Component* c) { components_.push_back(c); }
+void World::Register(Component* c) {
+  components_.push_back(c);
+  updaters_.push_back(c);
+}
 
 void World::Unregister(Component* c) {
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) { *it = nullptr; componentsDirty_ = true; }
+  auto u = std::find(updaters_.rbegin(), updaters_.rend(), c);
+  if (u != updaters_.rend()) { *u = nullptr; updatersDirty_ = true; }
 }
 
 void World::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -377,18 +382,25 @@ bool NodeDying(const Node* n) {
 
 void World::RunUpdates() {
   // Components created during this pass wait for the next frame, as Start does elsewhere.
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || c->noUpdate_) continue;
-    if (c->IsDestroying() || !c->enabled_ || !c->awoken_ || !c->node_->activeInHierarchy()) continue;
+    Component* c = updaters_[i];
+    if (!c || c->IsDestroying() || !c->enabled_ || !c->awoken_ || !c->node_->activeInHierarchy()) continue;
     if (NodeDying(c->node_)) continue;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
-      if (components_[i] != c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+      if (updaters_[i] != c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
     }
     c->Update();
+    if (c->noUpdate_ && updaters_[i] == c) {
+      updaters_[i] = nullptr;
+      updatersDirty_ = true;
+    }
+  }
+  if (updatersDirty_) {
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+    updatersDirty_ = false;
   }
 }
 

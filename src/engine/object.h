@@ -296,6 +296,10 @@ class World {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;
   bool componentsDirty_ = false;
+  // The components a frame updates, in creation order: those whose class has no Update of its
+  // own leave after their first, so a frame does not even touch them.
+  std::vector<Component*> updaters_;
+  bool updatersDirty_ = false;
   std::vector<Ref<Node>> pendingNodes_;
   std::vector<Ref<Component>> pendingComponents_;
   std::vector<std::pair<std::string, SceneBuilder>> scenes_;
