@@ -548,10 +548,12 @@ wk::TexturePtr SpotRing() {
 wk::TexturePtr MaskHole() {
   static wk::TexturePtr t;
   return Cached(t, [] {
-    Image32 img(256, 256);
-    for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        float d = Vec2::Distance({x + 0.5f, y + 0.5f}, {128, 128});
+    // A soft hole stretched over the screen: half the texels across look the same.
+    Image32 img = Image32::Scaled(256, 256, 0.5f);
+    const float k = 1 / img.scale();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        float d = Vec2::Distance({(x + 0.5f) * k, (y + 0.5f) * k}, {128, 128});
         img.Set(x, y, Color(0.02f, 0.03f, 0.08f, 0.68f * Smooth(54, 66, d)));
       }
     return img;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kTwoPi = 2 * wk::kPi;
 // Band pictures are painted at 96 px per cell; the scene draws them smaller.
-constexpr float kBandScale = 0.72f;
+constexpr float kBandScale = screen_art::kLyingBandShown;
 
 struct LyingCat {
   const char* animation;

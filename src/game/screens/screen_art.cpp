@@ -588,7 +588,7 @@ wk::TexturePtr LyingBand(int id, int cells) {
     const Color body = PaletteColor(id), shade = PaletteShade(id);
     constexpr float kCell = 96, kWidth = 62;
     const int w = static_cast<int>(kCell * static_cast<float>(cells) + kWidth);
-    Image32 im(w, 150);
+    Image32 im = Image32::Scaled(w, 150, kLyingBandShown);
     // Four points a cell follow the wave to within half a pixel; every stroke below costs a
     // distance per pixel and point.
     constexpr int kPerCell = 4;

@@ -81,7 +81,9 @@ wk::TexturePtr Fish();
 /// A sitting cat's body with front paws in colour `id` (1-9), 180 x 190 px.
 wk::TexturePtr SittingBody(int id);
 /// A lying cat's band body of `cells` cells in colour `id` (1-9), bent into a gentle wave;
-/// 96 px per cell. The head goes at the picture's right end, the tail at its left.
+/// 96 px per cell. The head goes at the picture's right end, the tail at its left. Shown at
+/// kLyingBandShown of that size, and painted at it.
 wk::TexturePtr LyingBand(int id, int cells);
+inline constexpr float kLyingBandShown = 0.72f;
 
 }  // namespace whiskers::screen_art
