@@ -110,10 +110,12 @@ void QueueArtWarmup() {
     Warmup::AddInTwo([] { sa::CaptionPlate(); });
   }
   QueueHomeSceneArt();
-  for (int id = 1; id <= 9; ++id) {
-    Warmup::Add([id] { sa::SittingBody(id); });
-    Warmup::Add([id] { CatArt::Shared().Of(id); });
-  }
+  for (int id = 1; id <= 9; ++id) Warmup::Add([id] { CatArt::Shared().Of(id); });
+  // Sitting cats only in the colours the screens seat: the start-up screen's and the curtain's
+  // (1, 2, 6, 9) and, on the first start, the story's (1, 4, 7).
+  for (int id : {1, 2, 6, 9}) Warmup::Add([id] { sa::SittingBody(id); });
+  if (PreData::IsFirstPlayGame())
+    for (int id : {4, 7}) Warmup::Add([id] { sa::SittingBody(id); });
   Warmup::Add([] { CatArt::Shared().Burst(); });
   // Popups and their buttons.
   ui::QueuePanelTexture();
