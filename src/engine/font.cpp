@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <tuple>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -23,7 +22,13 @@ struct FontState {
   bool resolved = false;
   bool ok = false;
   bool logged = false;
-  std::map<std::tuple<int, bool, int>, TTF_Font*> open;
+  // One open face per file, set to the size and outline each text asks for: a face opened per
+  // size holds its own glyph and shaping tables (hundreds of kilobytes each).
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0, outline = 0;
+  };
+  std::map<std::pair<bool, int>, Face> open;
 };
 FontState& S() {
   static auto* s = new FontState();
@@ -109,17 +114,24 @@ TTF_Font* Open(int px, bool bold, int outline) {
   if (!s.ok) return nullptr;
   px = std::clamp(px, 1, 512);
   outline = std::clamp(outline, 0, 64);
-  auto key = std::make_tuple(px, bold, outline);
-  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
-  if (f) {
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(f, outline);
-    // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
-    if (bold && s.bold == s.regular) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  auto [it, made] = s.open.try_emplace(std::make_pair(bold, outline));
+  FontState::Face& face = it->second;
+  if (made) {
+    face.font = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
+    face.px = px;
+    if (face.font) {
+      TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+      // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
+      if (bold && s.bold == s.regular) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+    }
   }
-  s.open[key] = f;
-  return f;
+  if (!face.font) return nullptr;
+  if (face.px != px && TTF_SetFontSize(face.font, px) == 0) face.px = px;
+  if (face.outline != outline) {
+    TTF_SetFontOutline(face.font, outline);
+    face.outline = outline;
+  }
+  return face.px == px ? face.font : nullptr;
 }
 
 // Wrapped rendering makes the surface as wide as the wrap width; a text that fits on one line is
@@ -239,8 +251,8 @@ const Text::Cache* Font::Layout(Text& t, float outputScale) {
 void Font::Shutdown() {
   FontState& s = S();
   if (TTF_WasInit())
-    for (auto& [k, f] : s.open)
-      if (f) TTF_CloseFont(f);
+    for (auto& [k, face] : s.open)
+      if (face.font) TTF_CloseFont(face.font);
   s.open.clear();
 }
 
