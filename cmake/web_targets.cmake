@@ -49,7 +49,7 @@ add_executable(engine_tests ${ENGINE_TESTS})
 target_link_libraries(engine_tests PRIVATE whiskers_engine PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
 file(GLOB_RECURSE GAME_TESTS CONFIGURE_DEPENDS tests/game/*.cpp tests/sdk/*.cpp tests/tools/*.cpp)
 # These serve HTTP from a thread of their own (cpp-httplib): nothing a page can do.
-list(FILTER GAME_TESTS EXCLUDE REGEX "tests/game/services/(remote_config|startup)_test\\.cpp$")
+list(FILTER GAME_TESTS EXCLUDE REGEX "tests/(game/services/(remote_config|startup)|sdk/http_get)_test\\.cpp$")
 add_executable(game_tests ${GAME_TESTS})
 target_link_libraries(game_tests PRIVATE whiskers_game whiskers_leveltools PkgConfig::SDL2 PkgConfig::SQLITE gtest gtest_main)
 # No game executable to start beside them: the tests that would are left out.

@@ -1,4 +1,4 @@
-// The remote configuration stand-in. cpp-httplib is included here only: it is heavy to compile.
+// The remote configuration stand-in.
 #include "sdk/remote_config_client.h"
 
 #include <cstdio>
@@ -6,15 +6,13 @@
 #include <ctime>
 #include <utility>
 
-#ifndef __EMSCRIPTEN__
-#include <httplib.h>
-#endif
 
 #include "engine/assets.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/wall_clock.h"
+#include "sdk/http_get.h"
 
 namespace whiskers::sdk {
 namespace {
@@ -53,36 +51,18 @@ Outcome Fetch(const std::string& address, double timeout, size_t maxBytes) {
   (void)timeout;
   return Failed(FetchFailureReason::Error, "http:// is not fetched in the browser build; a file:// address is");
 #else
-  const size_t slash = address.find('/', 7);
-  const std::string origin = slash == std::string::npos ? address : address.substr(0, slash);
-  const std::string path = slash == std::string::npos ? "/" : address.substr(slash);
-  httplib::Client client(origin);
-  const auto secs = static_cast<time_t>(timeout);
-  const auto usecs = static_cast<time_t>((timeout - static_cast<double>(secs)) * 1e6);
-  client.set_connection_timeout(secs, usecs);
-  client.set_read_timeout(secs, usecs);
-  client.set_write_timeout(secs, usecs);
-  std::string body;
-  bool tooLarge = false;
-  auto res = client.Get(path.c_str(), [&](const char* data, size_t n) {
-    if (body.size() + n > maxBytes) {
-      tooLarge = true;
-      return false;
-    }
-    body.append(data, n);
-    return true;
-  });
-  if (tooLarge) return Failed(FetchFailureReason::Error, "the answer is too large");
-  if (!res) return Failed(FetchFailureReason::Error, "no answer: " + httplib::to_string(res.error()));
-  const int status = res->status;
-  if (status == 429) {
+  HttpAnswer answer;
+  const HttpError e = HttpGet(address, timeout, maxBytes, answer);
+  if (e == HttpError::TooLarge) return Failed(FetchFailureReason::Error, "the answer is too large");
+  if (e != HttpError::None) return Failed(FetchFailureReason::Error, std::string("no answer: ") + ToString(e));
+  if (answer.status == 429) {
     Outcome o = Failed(FetchFailureReason::Throttled, "HTTP 429");
-    const auto when = ParseRetryAfter(res->get_header_value("Retry-After"), wk::WallClock::NowUtc());
+    const auto when = ParseRetryAfter(answer.retryAfter, wk::WallClock::NowUtc());
     o.retryAfter = when.value_or(std::chrono::seconds{60});
     return o;
   }
-  if (status != 200) return Failed(FetchFailureReason::Error, "HTTP " + std::to_string(status));
-  return FromBody(body);
+  if (answer.status != 200) return Failed(FetchFailureReason::Error, "HTTP " + std::to_string(answer.status));
+  return FromBody(answer.body);
 #endif
 }
 
