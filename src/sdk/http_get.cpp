@@ -1,5 +1,6 @@
 #include "sdk/http_get.h"
 
+// A page fetches through the browser: nothing here is built for it but the error names.
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <netdb.h>
@@ -7,11 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#endif
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#endif
 
 namespace whiskers::sdk {
 
@@ -29,6 +30,7 @@ const char* ToString(HttpError e) {
   return "?";
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 std::string Lower(std::string s) {
@@ -92,7 +94,6 @@ bool Unchunk(const std::string& raw, size_t at, std::string& body, bool& broken)
   }
 }
 
-#ifndef __EMSCRIPTEN__
 class Socket {
  public:
   ~Socket() {
@@ -139,7 +140,6 @@ HttpError Connect(const std::string& host, const std::string& port, int ms, Sock
   freeaddrinfo(found);
   return e;
 }
-#endif
 
 }  // namespace
 
@@ -160,11 +160,6 @@ HttpError HttpGet(const std::string& address, double timeoutSeconds, size_t maxB
     host = host.substr(0, colon);
   }
   if (host.empty() || port.empty()) return HttpError::BadAddress;
-#ifdef __EMSCRIPTEN__
-  (void)timeoutSeconds;
-  (void)maxBytes;
-  return HttpError::Connection;
-#else
   const int ms = std::max(1, static_cast<int>(timeoutSeconds * 1000));
   Socket s;
   if (HttpError e = Connect(host, port, ms, s); e != HttpError::None) return e;
@@ -219,7 +214,7 @@ HttpError HttpGet(const std::string& address, double timeoutSeconds, size_t maxB
   if (!head.chunked) out.body = raw.substr(head.bodyAt, head.length >= 0 ? static_cast<size_t>(head.length) : std::string::npos);
   if (out.body.size() > maxBytes) return HttpError::TooLarge;
   return HttpError::None;
-#endif
 }
+#endif
 
 }  // namespace whiskers::sdk
