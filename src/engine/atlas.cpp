@@ -184,15 +184,6 @@ void Remove(SDL_Renderer* r, const Place& p) {
   }
 }
 
-bool IsPage(SDL_Renderer* r, SDL_Texture* t) {
-  if (!t) return false;
-  auto found = All().find(r);
-  if (found == All().end()) return false;
-  for (const Page& p : found->second.pages)
-    if (p.texture == t) return true;
-  return false;
-}
-
 std::vector<uint8_t> ReadPage(SDL_Renderer* r, SDL_Texture* page) {
   std::vector<uint8_t> px;
   if (!r || !page || !SDL_RenderTargetSupported(r)) return px;

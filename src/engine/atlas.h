@@ -1,7 +1,7 @@
 // Small pictures share a few big textures (pages) on a renderer, so that a frame that shows many
-// of them switches texture rarely: on GL every switch costs more than hundreds of triangles. A
-// page also holds a white block at a fixed place, so solid triangles can join the textured ones
-// around them. Texture (graphics.cpp) places itself here on upload; nothing else calls this.
+// of them switches texture rarely: on GL a switch costs as much as dozens of triangles. A page
+// also holds a white block at a fixed place, so solid triangles can join the textured ones
+// around them. Texture (graphics.cpp) places itself here on upload; the game never calls this.
 // The header is free of SDL.
 #pragma once
 #include <cstdint>
@@ -74,8 +74,6 @@ bool Fits(int w, int h);
 std::optional<Place> Add(SDL_Renderer* r, int w, int h, const uint8_t* rgba);
 /// Gives the picture's room back; a page left empty is destroyed.
 void Remove(SDL_Renderer* r, const Place& p);
-/// Whether t is one of r's pages.
-bool IsPage(SDL_Renderer* r, SDL_Texture* t);
 /// The RGBA texels of a whole page (read back through a render target), or empty.
 std::vector<uint8_t> ReadPage(SDL_Renderer* r, SDL_Texture* page);
 /// Destroys every page of r (the pictures on them must have been told first).

@@ -294,26 +294,107 @@ bool IsQuadList(const std::vector<int>& idx, size_t nverts) {
 }
 }  // namespace
 
+// What a call or a run covers, target pixels.
+struct Box {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(const Box& b) {
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+  }
+  bool Meets(const Box& b) const { return x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1; }
+  bool Inside(const Box& b) const { return x0 >= b.x0 && y0 >= b.y0 && x1 <= b.x1 && y1 <= b.y1; }
+};
+
+// Appends triangle (a, b, c) cut to `clip` as a fan of new vertices; nothing when it lies
+// outside. Colours and texture coordinates are interpolated along the cut edges.
+void AppendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const Box& clip,
+                   std::vector<SDL_Vertex>& verts, std::vector<int>& indices, int base) {
+  SDL_Vertex poly[2][9];
+  int n = 3;
+  poly[0][0] = a;
+  poly[0][1] = b;
+  poly[0][2] = c;
+  auto lerp = [](const SDL_Vertex& p, const SDL_Vertex& q, float t) {
+    auto mix = [t](Uint8 u, Uint8 v) { return static_cast<Uint8>(std::lround(u + (v - u) * t)); };
+    SDL_Vertex r;
+    r.position = {p.position.x + (q.position.x - p.position.x) * t, p.position.y + (q.position.y - p.position.y) * t};
+    r.color = {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g), mix(p.color.b, q.color.b),
+               mix(p.color.a, q.color.a)};
+    r.tex_coord = {p.tex_coord.x + (q.tex_coord.x - p.tex_coord.x) * t,
+                   p.tex_coord.y + (q.tex_coord.y - p.tex_coord.y) * t};
+    return r;
+  };
+  int from = 0;
+  for (int side = 0; side < 4 && n > 0; ++side) {
+    // Signed distance inside the side's edge.
+    auto in = [&](const SDL_Vertex& v) {
+      switch (side) {
+        case 0: return v.position.x - clip.x0;
+        case 1: return clip.x1 - v.position.x;
+        case 2: return v.position.y - clip.y0;
+        default: return clip.y1 - v.position.y;
+      }
+    };
+    const SDL_Vertex* src = poly[from];
+    SDL_Vertex* dst = poly[1 - from];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const SDL_Vertex &p = src[i], &q = src[(i + 1) % n];
+      const float dp = in(p), dq = in(q);
+      if (dp >= 0) dst[m++] = p;
+      if ((dp >= 0) != (dq >= 0)) {
+        SDL_Vertex cut = lerp(p, q, dp / (dp - dq));
+        // Exactly on the edge: a hair outside would send the whole call down GL's clipping path.
+        if (side == 0) cut.position.x = clip.x0;
+        if (side == 1) cut.position.x = clip.x1;
+        if (side == 2) cut.position.y = clip.y0;
+        if (side == 3) cut.position.y = clip.y1;
+        dst[m++] = cut;
+      }
+    }
+    n = m;
+    from = 1 - from;
+  }
+  if (n < 3) return;
+  const int first = static_cast<int>(verts.size()) - base;
+  verts.insert(verts.end(), poly[from], poly[from] + n);
+  for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {first, first + i, first + i + 1});
+}
+
 struct DrawRecord::Data {
+  // One call as it was recorded: its vertices and indices (counted from its first vertex) lie
+  // in `vertices` and `indices` in the order drawn.
   struct Call {
     uint64_t serial;
     bool copy;
     Copy c;
-    uint32_t vertexCount, indexCount;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    uint32_t run;
+    Box box;
   };
-  // What goes out as one draw call: calls in a row on one texture (their vertices lie side by
-  // side, the indices count from the run's first vertex), or one copy on the software renderer.
+  // What goes out as one draw call: calls on one texture, or one copy on the software renderer.
+  // A call may join a run before the last when it covers nothing drawn after that run, since
+  // then no pixel sees the change of order; on GL every draw call costs as much as hundreds of
+  // triangles, and the pictures of a popup or a bar of buttons alternate between pages.
   struct Run {
     SDL_Texture* texture;
     bool page;  // texture is a page of pictures (with a white block)
     bool copy;
     Copy c;
-    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    Box box;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;  // in outVertices, outIndices
   };
   std::vector<Call> calls;
   std::vector<Run> runs;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  // The vertices and indices again, run by run, as Replay issues them (built when first needed).
+  std::vector<SDL_Vertex> outVertices;
+  std::vector<int> outIndices;
+  bool ordered = false;
+  Box orderedFor;
   SDL_Renderer* renderer = nullptr;
   bool software = false;
 
@@ -327,29 +408,108 @@ struct DrawRecord::Data {
       renderer = r;
       software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
+    ordered = false;
     const uint32_t count = static_cast<uint32_t>(vertices.size() - first);
-    calls.push_back({serial, copy != nullptr, copy ? *copy : Copy{}, count, static_cast<uint32_t>(idx.size())});
-    const bool alone = copy && software;
-    // Solid calls join a page's (its white block), and a page's join solid ones.
-    Run* last = runs.empty() ? nullptr : &runs.back();
-    const bool joins = last && !alone && !last->copy &&
-                       (last->texture == t || (!t && last->page) || (!last->texture && page));
-    if (!joins) {
-      runs.push_back({t, page, alone, copy ? *copy : Copy{}, static_cast<uint32_t>(first), 0,
-                      static_cast<uint32_t>(indices.size()), 0});
-      last = &runs.back();
-    } else if (!last->texture && t) {
-      last->texture = t;
-      last->page = true;
-    }
-    const int offset = static_cast<int>(first - last->firstVertex);
+    const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
     if (idx.empty()) {
-      for (uint32_t v = 0; v < count; ++v) indices.push_back(offset + static_cast<int>(v));
+      for (uint32_t v = 0; v < count; ++v) indices.push_back(static_cast<int>(v));
     } else {
-      for (int k : idx) indices.push_back(offset + k);
+      indices.insert(indices.end(), idx.begin(), idx.end());
     }
-    last->vertexCount = static_cast<uint32_t>(vertices.size()) - last->firstVertex;
-    last->indexCount = static_cast<uint32_t>(indices.size()) - last->firstIndex;
+    const uint32_t indexCount = static_cast<uint32_t>(indices.size()) - firstIndex;
+    Box box;
+    for (size_t i = first; i < vertices.size(); ++i) {
+      const SDL_FPoint& q = vertices[i].position;
+      box.Add({q.x, q.y, q.x, q.y});
+    }
+    const bool alone = copy && software;
+    // Solid calls join a page's (its white block), and a page's join solid ones. The software
+    // renderer pays per triangle, not per call: there calls join the last run only.
+    auto fits = [&](const Run& run) {
+      return !alone && !run.copy && (run.texture == t || (!t && run.page) || (!run.texture && page));
+    };
+    constexpr size_t kLookBack = 24;
+    size_t at = runs.size();
+    for (size_t j = runs.size(), seen = 0; j-- > 0 && seen < kLookBack; ++seen) {
+      if (fits(runs[j])) {
+        at = j;
+        break;
+      }
+      if (software || alone || box.Meets(runs[j].box)) break;
+    }
+    if (at == runs.size()) {
+      runs.push_back({t, page, alone, copy ? *copy : Copy{}, box, 0, 0, 0, 0});
+    } else {
+      Run& run = runs[at];
+      if (!run.texture && t) {
+        run.texture = t;
+        run.page = true;
+      }
+      run.box.Add(box);
+    }
+    calls.push_back({serial, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(first), count, firstIndex,
+                     indexCount, static_cast<uint32_t>(at), box});
+  }
+
+  // Lays the calls out run by run, in their recorded order within a run. Off the software
+  // renderer triangles are cut to `clip` (the target, in target pixels): on GL a call with one
+  // vertex outside it takes the clipping path for all its triangles, at twice their cost.
+  void Order(const Box& clip) {
+    const bool cut = !software;
+    if (ordered && (!cut || (orderedFor.x0 == clip.x0 && orderedFor.y0 == clip.y0 && orderedFor.x1 == clip.x1 &&
+                             orderedFor.y1 == clip.y1)))
+      return;
+    ordered = true;
+    orderedFor = clip;
+    outVertices.clear();
+    outIndices.clear();
+    static std::vector<uint32_t> next, head;  // calls of a run as a list, in recorded order
+    head.assign(runs.size(), UINT32_MAX);
+    next.assign(calls.size(), UINT32_MAX);
+    for (size_t k = calls.size(); k-- > 0;) {
+      next[k] = head[calls[k].run];
+      head[calls[k].run] = static_cast<uint32_t>(k);
+    }
+    for (size_t j = 0; j < runs.size(); ++j) {
+      Run& run = runs[j];
+      run.firstVertex = static_cast<uint32_t>(outVertices.size());
+      run.firstIndex = static_cast<uint32_t>(outIndices.size());
+      const int base = static_cast<int>(run.firstVertex);
+      for (uint32_t k = head[j]; k != UINT32_MAX; k = next[k]) {
+        const Call& c = calls[k];
+        const SDL_Vertex* vs = vertices.data() + c.firstVertex;
+        const int* is = indices.data() + c.firstIndex;
+        if (!cut || c.box.Inside(clip)) {
+          const int offset = static_cast<int>(outVertices.size()) - base;
+          outVertices.insert(outVertices.end(), vs, vs + c.vertexCount);
+          for (uint32_t i = 0; i < c.indexCount; ++i) outIndices.push_back(is[i] + offset);
+          continue;
+        }
+        if (!c.box.Meets(clip)) continue;
+        // Vertices inside are kept as they are (and shared); a triangle reaching outside is cut.
+        const int offset = static_cast<int>(outVertices.size()) - base;
+        outVertices.insert(outVertices.end(), vs, vs + c.vertexCount);
+        auto inside = [&](const SDL_Vertex& v) {
+          return v.position.x >= clip.x0 && v.position.x <= clip.x1 && v.position.y >= clip.y0 &&
+                 v.position.y <= clip.y1;
+        };
+        for (uint32_t i = 0; i + 2 < c.indexCount; i += 3) {
+          const SDL_Vertex &a = vs[is[i]], &b = vs[is[i + 1]], &d = vs[is[i + 2]];
+          if (inside(a) && inside(b) && inside(d)) {
+            outIndices.insert(outIndices.end(), {is[i] + offset, is[i + 1] + offset, is[i + 2] + offset});
+            continue;
+          }
+          const float x0 = std::min({a.position.x, b.position.x, d.position.x});
+          const float x1 = std::max({a.position.x, b.position.x, d.position.x});
+          const float y0 = std::min({a.position.y, b.position.y, d.position.y});
+          const float y1 = std::max({a.position.y, b.position.y, d.position.y});
+          if (x1 < clip.x0 || x0 > clip.x1 || y1 < clip.y0 || y0 > clip.y1) continue;
+          AppendClipped(a, b, d, clip, outVertices, outIndices, base);
+        }
+      }
+      run.vertexCount = static_cast<uint32_t>(outVertices.size()) - run.firstVertex;
+      run.indexCount = static_cast<uint32_t>(outIndices.size()) - run.firstIndex;
+    }
   }
 };
 
@@ -431,6 +591,7 @@ void DrawRecord::Begin() {
   d_->runs.clear();
   d_->vertices.clear();
   d_->indices.clear();
+  d_->ordered = false;
   g_recording = this;
 }
 
@@ -465,13 +626,24 @@ size_t DrawRecord::Replay(SDL_Renderer* r) const {
   SDL_SetRenderDrawColor(r, b8(background.r), b8(background.g), b8(background.b), 255);
   SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
   SDL_RenderFillRectF(r, &full);
+  // The target in target pixels: the logical canvas on a window, the canvas picture's size over
+  // its scale on the picture.
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(r, &lw, &lh);
+  const float cw = lw > 0 ? static_cast<float>(lw) : static_cast<float>(vp.w);
+  const float ch = lh > 0 ? static_cast<float>(lh) : static_cast<float>(vp.h);
+  d_->Order({0, 0, cw, ch});
   for (const Data::Run& run : d_->runs) {
+    const SDL_Vertex* vs = d_->outVertices.data() + run.firstVertex;
+    const int* is = d_->outIndices.data() + run.firstIndex;
     if (run.copy) {
       IssueCopy(r, run.texture, run.c);
       continue;
     }
-    SDL_RenderGeometry(r, run.texture, d_->vertices.data() + run.firstVertex, static_cast<int>(run.vertexCount),
-                       d_->indices.data() + run.firstIndex, static_cast<int>(run.indexCount));
+    if (run.indexCount == 0) continue;
+    SDL_RenderGeometry(r, run.texture, vs, static_cast<int>(run.vertexCount), is, static_cast<int>(run.indexCount));
   }
   return d_->runs.size();
 }
