@@ -423,8 +423,7 @@ struct DrawRecord::Data {
       box.Add({q.x, q.y, q.x, q.y});
     }
     const bool alone = copy && software;
-    // Solid calls join a page's (its white block), and a page's join solid ones. The software
-    // renderer pays per triangle, not per call: there calls join the last run only.
+    // Solid calls join a page's (its white block), and a page's join solid ones.
     auto fits = [&](const Run& run) {
       return !alone && !run.copy && (run.texture == t || (!t && run.page) || (!run.texture && page));
     };
@@ -435,7 +434,7 @@ struct DrawRecord::Data {
         at = j;
         break;
       }
-      if (software || alone || box.Meets(runs[j].box)) break;
+      if (alone || box.Meets(runs[j].box)) break;
     }
     if (at == runs.size()) {
       runs.push_back({t, page, alone, copy ? *copy : Copy{}, box, 0, 0, 0, 0});
@@ -451,13 +450,12 @@ struct DrawRecord::Data {
                      indexCount, static_cast<uint32_t>(at), box});
   }
 
-  // Lays the calls out run by run, in their recorded order within a run. Off the software
-  // renderer triangles are cut to `clip` (the target, in target pixels): on GL a call with one
-  // vertex outside it takes the clipping path for all its triangles, at twice their cost.
+  // Lays the calls out run by run, in their recorded order within a run, with triangles cut to
+  // `clip` (the target, in target pixels): on GL a call with one vertex outside it takes the
+  // clipping path for all its triangles, at twice their cost.
   void Order(const Box& clip) {
-    const bool cut = !software;
-    if (ordered && (!cut || (orderedFor.x0 == clip.x0 && orderedFor.y0 == clip.y0 && orderedFor.x1 == clip.x1 &&
-                             orderedFor.y1 == clip.y1)))
+    if (ordered && orderedFor.x0 == clip.x0 && orderedFor.y0 == clip.y0 && orderedFor.x1 == clip.x1 &&
+        orderedFor.y1 == clip.y1)
       return;
     ordered = true;
     orderedFor = clip;
@@ -479,7 +477,7 @@ struct DrawRecord::Data {
         const Call& c = calls[k];
         const SDL_Vertex* vs = vertices.data() + c.firstVertex;
         const int* is = indices.data() + c.firstIndex;
-        if (!cut || c.box.Inside(clip)) {
+        if (c.box.Inside(clip)) {
           const int offset = static_cast<int>(outVertices.size()) - base;
           outVertices.insert(outVertices.end(), vs, vs + c.vertexCount);
           for (uint32_t i = 0; i < c.indexCount; ++i) outIndices.push_back(is[i] + offset);
