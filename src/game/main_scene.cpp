@@ -16,6 +16,7 @@
 #include "game/play/booster.h"
 #include "game/play/booster_manager.h"
 #include "game/play/game_controller.h"
+#include "game/play/play_art.h"
 #include "game/play/ui_game.h"
 #include "game/progress/level_end_popups.h"
 #include "game/progress/pre_data.h"
@@ -129,6 +130,12 @@ void StartGame(const GameSetup& setup) {
   ChooseTextureScale();
   SaveWarning::Create();
   if (setup.playLevel) {
+    // The story would open over the level; a designer jumping into a level has seen it (and
+    // its pictures are not painted).
+    if (PreData::IsFirstPlayGame()) PreData::SetIsFirstPlayGame();
+    // A level past the freeze's introduction is given it (GrantBoostersClaimedBefore): its frost,
+    // the biggest picture, is painted first, while few others are held, not after them all.
+    if (*setup.playLevel > BoosterManager::kUnlockLevel.back()) play_art::QueueFrostOverlay();
     // No start-up screen to paint the art behind: it is painted now, before the first frame,
     // so that the level's start does not.
     QueueArtWarmup();
