@@ -1,7 +1,6 @@
 #include "engine/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,28 +44,137 @@ double Now() { return Time::unscaledTime; }
 
 void LogLine(const std::string& line) { DeviceLog::Info(line); }
 
-Mix_Chunk* ChunkOf(const std::vector<int16_t>& pcm, void*& slot) {
-  if (!slot) {
-    auto* c = new Mix_Chunk{};
-    c->allocated = 0;  // the samples belong to the clip
-    c->abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.data()));
-    c->alen = static_cast<Uint32>(pcm.size() * sizeof(int16_t));
-    c->volume = MIX_MAX_VOLUME;
-    slot = c;
+// The mixer: channels of 16-bit stereo samples added up in the device's callback. Our own (a
+// few dozen lines) rather than SDL_mixer, whose decoders for every music format are mapped in and
+// partly resident from start-up (megabytes) though the game only plays its own samples.
+namespace mixer {
+constexpr int kMaxVolume = 128;
+struct Channel {
+  const int16_t* samples = nullptr;  // interleaved stereo, owned by the clip the slot keeps
+  size_t frames = 0, at = 0;
+  bool looping = false, playing = false, paused = false;
+  int volume = kMaxVolume;
+};
+SDL_AudioDeviceID g_device = 0;
+std::vector<Channel> g_channels;  // read by the callback: changed only with the device locked
+std::vector<int32_t> g_sum;
+
+struct Lock {
+  Lock() {
+    if (g_device) SDL_LockAudioDevice(g_device);
   }
-  return static_cast<Mix_Chunk*>(slot);
+  ~Lock() {
+    if (g_device) SDL_UnlockAudioDevice(g_device);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+};
+
+void Callback(void*, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const size_t values = static_cast<size_t>(len) / sizeof(int16_t);
+  g_sum.assign(values, 0);
+  for (Channel& c : g_channels) {
+    if (!c.playing || c.paused || !c.samples || c.frames == 0) continue;
+    for (size_t i = 0; i + 1 < values; i += 2) {
+      if (c.at >= c.frames) {
+        if (!c.looping) {
+          c.playing = false;
+          break;
+        }
+        c.at = 0;
+      }
+      g_sum[i] += c.samples[2 * c.at] * c.volume / kMaxVolume;
+      g_sum[i + 1] += c.samples[2 * c.at + 1] * c.volume / kMaxVolume;
+      ++c.at;
+    }
+    if (c.playing && !c.looping && c.at >= c.frames) c.playing = false;
+  }
+  for (size_t i = 0; i < values; ++i) out[i] = static_cast<int16_t>(std::clamp(g_sum[i], -32768, 32767));
 }
+
+bool Open(std::string& why) {
+  SDL_AudioSpec want{};
+  want.freq = Synth::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = Callback;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the device takes.
+  g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!g_device) {
+    why = std::string("mixer failed to open (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_PauseAudioDevice(g_device, 0);
+  return true;
+}
+
+void Close() {
+  if (g_device) SDL_CloseAudioDevice(g_device);
+  g_device = 0;
+  g_channels.clear();
+}
+
+void Allocate(int n) {
+  Lock lock;
+  g_channels.resize(static_cast<size_t>(n));
+}
+
+// Paused channels count as playing, as a held sound is still the channel's.
+bool Playing(int ch) {
+  Lock lock;
+  return static_cast<size_t>(ch) < g_channels.size() && g_channels[static_cast<size_t>(ch)].playing;
+}
+
+int Available() {
+  Lock lock;
+  for (size_t i = 0; i < g_channels.size(); ++i)
+    if (!g_channels[i].playing) return static_cast<int>(i);
+  return -1;
+}
+
+// Keeps the channel's volume; `paused` holds it from its first sample.
+void Play(int ch, const std::vector<int16_t>& pcm, bool looping, bool paused) {
+  Lock lock;
+  if (static_cast<size_t>(ch) >= g_channels.size()) return;
+  Channel& c = g_channels[static_cast<size_t>(ch)];
+  const int volume = c.volume;
+  c = {pcm.data(), pcm.size() / 2, 0, looping, true, paused, volume};
+}
+
+// Channel -1: every channel.
+template <class F>
+void Each(int ch, F f) {
+  Lock lock;
+  for (size_t i = 0; i < g_channels.size(); ++i)
+    if (ch < 0 || static_cast<size_t>(ch) == i) f(g_channels[i]);
+}
+void Halt(int ch) {
+  Each(ch, [](Channel& c) { c.playing = false; c.samples = nullptr; });
+}
+void Pause(int ch) {
+  Each(ch, [](Channel& c) { c.paused = true; });
+}
+void Resume(int ch) {
+  Each(ch, [](Channel& c) { c.paused = false; });
+}
+void Volume(int ch, int v) {
+  Each(ch, [v](Channel& c) { c.volume = std::clamp(v, 0, kMaxVolume); });
+}
+}  // namespace mixer
 
 /// A free channel, growing the channel count when all are busy; -1 at the limit.
 int FreeChannel() {
   State& s = S();
   for (;;) {
-    const int ch = Mix_GroupAvailable(-1);
+    const int ch = mixer::Available();
     if (ch >= 0) return ch;
     const int have = static_cast<int>(s.channels.size());
     if (have >= kMaxChannels) return -1;
     const int want = std::min(kMaxChannels, have * 2);
-    Mix_AllocateChannels(want);
+    mixer::Allocate(want);
     s.channels.resize(static_cast<size_t>(want));
   }
 }
@@ -124,7 +232,7 @@ const std::vector<int16_t>& AudioClip::pcm() const {
   return pcm_;
 }
 
-AudioClip::~AudioClip() { delete static_cast<Mix_Chunk*>(chunk_); }
+AudioClip::~AudioClip() = default;
 
 // ---------------------------------------------------------------------------------------------
 // AudioSource
@@ -144,12 +252,12 @@ void AudioSource::SetMute(bool m) {
 void AudioSource::ApplyVolume(Voice& v) const {
   if (!OwnsChannel(v.channel, v.token)) return;
   const float vol = mute_ ? 0.0f : std::clamp(volume_ * v.scale, 0.0f, 1.0f);
-  Mix_Volume(v.channel, static_cast<int>(std::lround(vol * MIX_MAX_VOLUME)));
+  mixer::Volume(v.channel, static_cast<int>(std::lround(vol * mixer::kMaxVolume)));
 }
 
 bool AudioSource::VoiceAlive(const Voice& v) const {
   if (!v.clip) return false;
-  if (v.channel >= 0) return OwnsChannel(v.channel, v.token) && Mix_Playing(v.channel) != 0;
+  if (v.channel >= 0) return OwnsChannel(v.channel, v.token) && mixer::Playing(v.channel);
   if (v.looping) return true;
   const double played = v.playedBefore + (paused_ ? 0.0 : Now() - v.start);
   return played < static_cast<double>(v.clip->length());
@@ -161,7 +269,7 @@ void AudioSource::Prune() const {
 
 void AudioSource::StopVoice(Voice& v) {
   if (OwnsChannel(v.channel, v.token)) {
-    Mix_HaltChannel(v.channel);
+    mixer::Halt(v.channel);
     S().channels[static_cast<size_t>(v.channel)] = {};
   }
   v.channel = -1;
@@ -180,7 +288,7 @@ void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool looping, b
   AppendRecord(s.played, PlayedSound{c->name(), node() ? node()->Path() : std::string(),
                                      std::clamp(volume_ * scale, 0.0f, 1.0f), mute_, looping, !main, Now()});
   if (s.open && c->frames() > 0) {
-    Mix_Chunk* chunk = ChunkOf(c->pcm(), c->chunk_);
+    const std::vector<int16_t>& pcm = c->pcm();
     const int ch = FreeChannel();
     if (ch >= 0) {
       v.channel = ch;
@@ -190,12 +298,7 @@ void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool looping, b
       slot.token = v.token;
       // Volume and pause before the start, so the mixer never plays a moment at the old volume.
       ApplyVolume(v);
-      if (Mix_PlayChannel(ch, chunk, looping ? -1 : 0) < 0) {
-        slot = {};
-        v.channel = -1;
-      } else if (paused_ || s.appPaused) {
-        Mix_Pause(ch);
-      }
+      mixer::Play(ch, pcm, looping, paused_ || s.appPaused);
     }
   }
   voices_.push_back(std::move(v));
@@ -222,7 +325,7 @@ void AudioSource::Pause() {
   const double now = Now();
   for (Voice& v : voices_) {
     v.playedBefore += now - v.start;
-    if (OwnsChannel(v.channel, v.token)) Mix_Pause(v.channel);
+    if (OwnsChannel(v.channel, v.token)) mixer::Pause(v.channel);
   }
   paused_ = true;
 }
@@ -233,7 +336,7 @@ void AudioSource::UnPause() {
   const double now = Now();
   for (Voice& v : voices_) {
     v.start = now;
-    if (OwnsChannel(v.channel, v.token) && !S().appPaused) Mix_Resume(v.channel);
+    if (OwnsChannel(v.channel, v.token) && !S().appPaused) mixer::Resume(v.channel);
   }
 }
 
@@ -275,12 +378,10 @@ bool Audio::Init(bool forceSilent) {
       why = "no audio driver";
     } else if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
       why = std::string("audio driver '") + driver + "'";
-    } else if (Mix_OpenAudioDevice(Synth::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-      why = std::string("mixer failed to open (") + Mix_GetError() + ")";
-    } else {
+    } else if (mixer::Open(why)) {
       s.open = true;
       s.channels.assign(kFirstChannels, {});
-      Mix_AllocateChannels(kFirstChannels);
+      mixer::Allocate(kFirstChannels);
     }
   }
   if (!s.open) {
@@ -294,8 +395,8 @@ bool Audio::Init(bool forceSilent) {
 void Audio::Shutdown() {
   State& s = S();
   if (s.open) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    mixer::Halt(-1);
+    mixer::Close();
   }
   s.channels.clear();
   if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -313,14 +414,14 @@ void Audio::SetAppPaused(bool paused) {
   s.appPaused = paused;
   if (!s.open) return;
   if (paused) {
-    Mix_Pause(-1);
+    mixer::Pause(-1);
     return;
   }
   // Resume only what a source has not held itself.
   for (AudioSource* src : World::Get().FindComponents<AudioSource>(true))
     if (!src->isPaused())
       for (auto& v : src->voices_)
-        if (OwnsChannel(v.channel, v.token)) Mix_Resume(v.channel);
+        if (OwnsChannel(v.channel, v.token)) mixer::Resume(v.channel);
 }
 
 const std::vector<PlayedSound>& Audio::PlayedLog() { return S().played; }

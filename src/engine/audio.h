@@ -9,7 +9,7 @@
 // the module runs silent: every call still works and sources report playback as if they played,
 // timed on the frame clock (Time::unscaledTime), so game logic that waits on a sound behaves the
 // same with and without speakers. Playback ignores Time::timeScale, as a device's would.
-// The header is free of SDL; only audio.cpp talks to SDL_mixer.
+// The header is free of SDL; only audio.cpp talks to SDL's audio device (it mixes the sounds itself).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -63,8 +63,6 @@ class AudioClip {
   mutable std::once_flag once_;
   mutable std::atomic<bool> ready_{false};
   mutable std::vector<int16_t> pcm_;
-  // Mixer chunk pointing into pcm_ (opaque here; made on first play when a device is open).
-  void* chunk_ = nullptr;
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
