@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace wk {
@@ -77,6 +78,32 @@ namespace {
 
 constexpr int kBorder = 1;
 constexpr int kWhite = 4;  // the white block's side
+// The ramps: kRamps of kRampRows rows each, kRampLength texels long, right of the white block.
+constexpr int kRampLength = 512;
+constexpr int kRampRows = 3;  // sampled in the middle one, so filtering never meets a neighbour
+constexpr int kFixedW = kWhite + kRampLength, kFixedH = kRamps * kRampRows;
+static_assert(kFixedH >= kWhite);
+
+// Band width (fringe included, output pixels) that ramp k is made for.
+float RampWidth(int k) { return std::exp2(1 + 0.5f * static_cast<float>(k)); }
+
+// The white block and the ramps, as every page starts.
+std::vector<uint8_t> FixedBlock() {
+  std::vector<uint8_t> px(static_cast<size_t>(kFixedW) * kFixedH * 4, 0);
+  for (int y = 0; y < kFixedH; ++y)
+    for (int x = 0; x < kFixedW; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * kFixedW + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      if (x < kWhite) {
+        p[3] = y < kWhite ? 255 : 0;
+        continue;
+      }
+      const float u = static_cast<float>(x - kWhite) / (kRampLength - 1);
+      const float in = std::min(u, 1 - u) * RampWidth(y / kRampRows);  // pixels from the edge
+      p[3] = static_cast<uint8_t>(std::lround(std::clamp(in, 0.f, 1.f) * 255));
+    }
+  return px;
+}
 
 struct Page {
   SDL_Texture* texture;
@@ -109,11 +136,11 @@ Page* NewPage(SDL_Renderer* r, Pages& ps) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   Page p{t, ShelfPacker(kPageSize)};
-  // The white block comes first, so it sits at the same place on every page.
-  p.packer.Alloc(kWhite, kWhite);
-  const std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
-  const SDL_Rect wr{0, 0, kWhite, kWhite};
-  if (SDL_UpdateTexture(t, &wr, white.data(), kWhite * 4) != 0) {
+  // The white block and the ramps come first, so they sit at the same place on every page.
+  p.packer.Alloc(kFixedW, kFixedH);
+  const std::vector<uint8_t> fixed = FixedBlock();
+  const SDL_Rect wr{0, 0, kFixedW, kFixedH};
+  if (SDL_UpdateTexture(t, &wr, fixed.data(), kFixedW * 4) != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
@@ -124,6 +151,27 @@ Page* NewPage(SDL_Renderer* r, Pages& ps) {
 }  // namespace
 
 bool Enabled(SDL_Renderer* r) { return r && Of(r).enabled; }
+
+int RampFor(float px) {
+  if (!(px >= 2)) return -1;
+  return std::clamp(static_cast<int>(std::lround(2 * (std::log2(px) - 1))), 0, kRamps - 1);
+}
+
+float RampU(float u) {
+  return (kWhite + 0.5f + std::clamp(u, 0.f, 1.f) * (kRampLength - 1)) / kPageSize;
+}
+
+float RampV(int ramp) {
+  return (static_cast<float>(std::clamp(ramp, 0, kRamps - 1) * kRampRows) + kRampRows * 0.5f) / kPageSize;
+}
+
+SDL_Texture* AnyPage(SDL_Renderer* r) {
+  if (!r) return nullptr;
+  Pages& ps = Of(r);
+  if (!ps.enabled) return nullptr;
+  if (ps.pages.empty() && !NewPage(r, ps)) return nullptr;
+  return ps.pages.front().texture;
+}
 
 void SetOnSoftware(bool on) {
   g_onSoftware = on;
@@ -176,7 +224,7 @@ void Remove(SDL_Renderer* r, const Place& p) {
   for (size_t i = 0; i < pages.size(); ++i) {
     if (pages[i].texture != p.page) continue;
     pages[i].packer.Free({p.at.x - kBorder, p.at.y - kBorder, p.at.w + 2 * kBorder, p.at.h + 2 * kBorder});
-    if (pages[i].packer.count() == 1) {  // only the white block left
+    if (pages[i].packer.count() == 1) {  // only the white block and the ramps left
       SDL_DestroyTexture(pages[i].texture);
       pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i));
     }

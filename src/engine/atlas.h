@@ -55,6 +55,18 @@ constexpr int kPageSize = 1024;
 /// Texture coordinate of the white block's centre, the same on every page (u and v).
 constexpr float kWhiteUv = 2.0f / kPageSize;
 
+/// Beside the white block every page holds the same edge ramps: white rows whose alpha rises
+/// from 0 at both ends to 1 one pixel in, for bands from 2 to 256 output pixels across (fringe
+/// included), a step of a half octave apart. A band drawn as one strip across, u running from 0
+/// on one edge to 1 on the other, gets its antialiased edges from the ramp instead of from
+/// fringe triangles. Only on renderers that filter triangles (not the software one).
+constexpr int kRamps = 15;
+/// The ramp for a band `px` output pixels across, or -1 when it is thinner than 2.
+int RampFor(float px);
+/// Texture coordinates on any page of ramp `ramp` at `u` (0 .. 1 across the band).
+float RampU(float u);
+float RampV(int ramp);
+
 /// Where a picture sits: its page and its texels there (without the border).
 struct Place {
   SDL_Texture* page = nullptr;
@@ -80,6 +92,9 @@ std::vector<uint8_t> ReadPage(SDL_Renderer* r, SDL_Texture* page);
 void DropAll(SDL_Renderer* r);
 /// Pages r holds (tests).
 int PageCount(SDL_Renderer* r);
+/// One of r's pages (for triangles sampling only the white block or the ramps), made when r has
+/// none yet; nullptr when r takes no pages.
+SDL_Texture* AnyPage(SDL_Renderer* r);
 
 }  // namespace atlas
 }  // namespace wk

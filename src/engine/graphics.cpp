@@ -388,6 +388,10 @@ struct DrawRecord::Data {
   };
   std::vector<Call> calls;
   std::vector<Run> runs;
+  // Per run, the boxes of its calls (kept from frame to frame; only the first runs.size() count),
+  // or none once there are too many to look through: then its box stands for them.
+  static constexpr size_t kBoxes = 32;
+  std::vector<std::vector<Box>> runBoxes;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   // The vertices and indices again, run by run, as Replay issues them (built when first needed).
@@ -399,8 +403,10 @@ struct DrawRecord::Data {
   bool software = false;
 
   // Takes the vertices last appended to `vertices` (from `first` on) as one call on r.
+  // anyPage: t is a page, and any other page serves as well (the call samples only the white
+  // block or the ramps).
   void Add(SDL_Renderer* r, uint64_t serial, SDL_Texture* t, bool page, const Copy* copy, size_t first,
-           const std::vector<int>& idx) {
+           const std::vector<int>& idx, bool anyPage = false) {
     if (r != renderer) {
       // The software renderer samples triangles at the nearest texel, so its copies stay copies;
       // others filter triangles too, and a copy joins the triangles around it.
@@ -425,20 +431,28 @@ struct DrawRecord::Data {
     const bool alone = copy && software;
     // Solid calls join a page's (its white block), and a page's join solid ones.
     auto fits = [&](const Run& run) {
-      return !alone && !run.copy && (run.texture == t || (!t && run.page) || (!run.texture && page));
+      return !alone && !run.copy &&
+             (run.texture == t || (!t && run.page) || (!run.texture && page) || (anyPage && run.page));
     };
+    // The earliest run it fits that it can reach: layered groups (a bar of buttons, each a
+    // plate, an icon, a lock and a label) then go out a layer a call.
     constexpr size_t kLookBack = 24;
     size_t at = runs.size();
     for (size_t j = runs.size(), seen = 0; j-- > 0 && seen < kLookBack; ++seen) {
-      if (fits(runs[j])) {
-        at = j;
-        break;
-      }
-      if (alone || box.Meets(runs[j].box)) break;
+      if (fits(runs[j])) at = j;
+      if (alone || Covers(j, box)) break;
     }
     if (at == runs.size()) {
       runs.push_back({t, page, alone, copy ? *copy : Copy{}, box, 0, 0, 0, 0});
+      if (runBoxes.size() < runs.size()) runBoxes.emplace_back();
+      runBoxes[at].clear();
+      runBoxes[at].push_back(box);
     } else {
+      std::vector<Box>& boxes = runBoxes[at];
+      if (!boxes.empty() && boxes.size() < kBoxes)
+        boxes.push_back(box);
+      else
+        boxes.clear();
       Run& run = runs[at];
       if (!run.texture && t) {
         run.texture = t;
@@ -448,6 +462,13 @@ struct DrawRecord::Data {
     }
     calls.push_back({serial, copy != nullptr, copy ? *copy : Copy{}, static_cast<uint32_t>(first), count, firstIndex,
                      indexCount, static_cast<uint32_t>(at), box});
+  }
+
+  // Whether b meets what run j's calls cover.
+  bool Covers(size_t j, const Box& b) const {
+    if (!runs[j].box.Meets(b)) return false;
+    const std::vector<Box>& boxes = runBoxes[j];
+    return boxes.empty() || std::any_of(boxes.begin(), boxes.end(), [&](const Box& x) { return x.Meets(b); });
   }
 
   // Lays the calls out run by run, in their recorded order within a run, with triangles cut to
@@ -562,6 +583,44 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   }
   SDL_RenderGeometry(r_, t, sv, static_cast<int>(verts.size()), indices.empty() ? nullptr : indices.data(),
                      static_cast<int>(indices.size()));
+}
+
+namespace {
+// The serial of calls on whichever page (no texture has it).
+constexpr uint64_t kAnyPage = UINT64_MAX;
+
+// Whether r filters triangles (the software renderer samples them at the nearest texel).
+bool Filters(SDL_Renderer* r) {
+  static SDL_Renderer* last = nullptr;
+  static bool filters = false;
+  if (r != last) {
+    SDL_RendererInfo info{};
+    last = r;
+    filters = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+  }
+  return filters;
+}
+}  // namespace
+
+void DrawContext::DrawOnPage(const std::vector<Vertex2D>& verts, const std::vector<int>& indices) {
+  DrawRecord* rec = DrawRecord::recording();
+  SDL_Texture* page = atlas::AnyPage(r_);
+  if (!rec || !page || verts.empty()) return;
+  std::vector<SDL_Vertex>& out = rec->d_->vertices;
+  const size_t first = out.size();
+  out.resize(first + verts.size());
+  SDL_Vertex* sv = out.data() + first;
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Vec2 p = ToTarget(transform.Apply(verts[i].pos));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      out.resize(first);
+      return;
+    }
+    sv[i].position = {p.x, p.y};
+    sv[i].color = ToSdl(verts[i].color * tint);
+    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
+  }
+  rec->d_->Add(r_, kAnyPage, page, true, nullptr, first, indices, true);
 }
 
 // ---------------------------------------------------------------- DrawRecord
@@ -721,10 +780,19 @@ void DrawContext::DrawBand(const std::vector<Vec2>& points, float startWidth, fl
     DrawTriangles(nullptr, v, idx);
     return;
   }
+  // On a renderer that filters triangles, a band at least two pixels across, about as wide at
+  // both ends, with round ends, fades its edges through a ramp of a page: a third of the
+  // triangles of a fringe.
+  int ramp = -1;
+  if (capVertices > 0 && pixelSize_ > 0 && Filters(r_)) {
+    const float lo = std::min(startWidth, endWidth), hi = std::max(startWidth, endWidth);
+    if (hi <= lo * 1.25f) ramp = atlas::RampFor((lo + hi) * 0.5f / pixelSize_ + 1);
+    if (ramp >= 0 && !atlas::AnyPage(r_)) ramp = -1;
+  }
   // Everything the vertices depend on, down to the pass's mapping to the target.
   static std::vector<float> key;
   key.clear();
-  for (float f : {startWidth, endWidth, startColor.r, startColor.g, startColor.b, startColor.a, endColor.r, endColor.g,
+  for (float f : {static_cast<float>(ramp), startWidth, endWidth, startColor.r, startColor.g, startColor.b, startColor.a, endColor.r, endColor.g,
                   endColor.b, endColor.a, static_cast<float>(capVertices), static_cast<float>(cornerVertices),
                   pixelSize_, transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty, tint.r,
                   tint.g, tint.b, tint.a, origin_.x, origin_.y, unitsToPx_})
@@ -744,7 +812,10 @@ void DrawContext::DrawBand(const std::vector<Vec2>& points, float startWidth, fl
       if (b.vertices.empty()) return;
       const size_t first = d.vertices.size();
       d.vertices.insert(d.vertices.end(), b.vertices.begin(), b.vertices.end());
-      d.Add(r_, 0, nullptr, false, nullptr, first, b.indices);
+      if (ramp >= 0)
+        d.Add(r_, kAnyPage, atlas::AnyPage(r_), true, nullptr, first, b.indices, true);
+      else
+        d.Add(r_, 0, nullptr, false, nullptr, first, b.indices);
       return;
     }
   }
@@ -752,9 +823,12 @@ void DrawContext::DrawBand(const std::vector<Vec2>& points, float startWidth, fl
   v.clear();
   idx.clear();
   TessellatePolyline(points, startWidth, endWidth, startColor, endColor, capVertices, cornerVertices, pixelSize_, v,
-                     idx);
+                     idx, ramp);
   const size_t first = d.vertices.size();
-  DrawTriangles(nullptr, v, idx);
+  if (ramp >= 0)
+    DrawOnPage(v, idx);
+  else
+    DrawTriangles(nullptr, v, idx);
   size_t slot;
   if (found != bands.byHash.end()) {
     slot = found->second;
@@ -820,7 +894,7 @@ bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color startColor,
                         Color endColor, int capVertices, int cornerVertices, float feather,
-                        std::vector<Vertex2D>& verts, std::vector<int>& indices) {
+                        std::vector<Vertex2D>& verts, std::vector<int>& indices, int ramp) {
   // Work lists kept from call to call (main thread only): a frame tessellates dozens of bands.
   static std::vector<Vec2> p, dir, centres, en;
   static std::vector<float> along, halfs;
@@ -835,6 +909,7 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   feather = std::max(0.f, feather);
   capVertices = std::clamp(capVertices, 0, 64);
   cornerVertices = std::clamp(cornerVertices, 0, 64);
+  const bool ramped = ramp >= 0 && capVertices > 0 && feather > 0;
 
   along.assign(n, 0);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec2::Distance(p[i - 1], p[i]);
@@ -872,7 +947,7 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
     Color c = Color::Lerp(startColor, endColor, t);
     // A band thinner than the fringe fades instead of shrinking below a pixel.
     if (feather > 0 && w < feather) c.a *= w / feather;
-    float h = std::max(0.f, w * 0.5f - feather * 0.5f);
+    float h = ramped ? w * 0.5f + feather * 0.5f : std::max(0.f, w * 0.5f - feather * 0.5f);
     centres[i] = p[i];
     colours[i] = c;
     halfs[i] = h;
@@ -929,12 +1004,38 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
       R[i].push_back(inner);
     }
   }
+  // A ramped band's caps fan from their centres, which also split the body's end edges (a
+  // T-junction there would leave seams); u is 0 on the left, 1 on the right.
+  int cs = -1, ce = -1;
+  if (ramped) {
+    for (size_t i = 0; i < n; ++i) {
+      for (int k : L[i]) verts[static_cast<size_t>(k)].uv.x = 0;
+      for (int k : R[i]) verts[static_cast<size_t>(k)].uv.x = 1;
+    }
+    cs = push(centres[0], colours[0]);
+    ce = push(centres[n - 1], colours[n - 1]);
+  }
   // Body: quads between consecutive points, fans inside the joins.
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) {
       int lp = L[i - 1].back(), rp = R[i - 1].back(), lc = L[i].front(), rc = R[i].front();
-      tri(lp, rp, rc);
-      tri(lp, rc, lc);
+      if (ramped && i == 1) {  // lp, cs, rp, rc, [ce,] lc around, fanned from cs
+        tri(cs, rp, rc);
+        if (n == 2) {
+          tri(cs, rc, ce);
+          tri(cs, ce, lc);
+        } else {
+          tri(cs, rc, lc);
+        }
+        tri(cs, lc, lp);
+      } else if (ramped && i == n - 1) {  // lp, rp, rc, ce, lc around, fanned from ce
+        tri(ce, lc, lp);
+        tri(ce, lp, rp);
+        tri(ce, rp, rc);
+      } else {
+        tri(lp, rp, rc);
+        tri(lp, rc, lc);
+      }
     }
     for (size_t k = 0; k + 1 < L[i].size(); ++k) tri(R[i][0], L[i][k], L[i][k + 1]);
     for (size_t k = 0; k + 1 < R[i].size(); ++k) tri(L[i][0], R[i][k + 1], R[i][k]);
@@ -962,10 +1063,33 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
     };
     // Start: from the right side round the back to the left side.
     cap(0, -Perp(dir[0]), startCap);
-    fan(R[0].front(), startCap, L[0].front());
     // End: from the left side round the front to the right side.
     cap(n - 1, Perp(dir[n - 2]), endCap);
-    fan(L[n - 1].back(), endCap, R[n - 1].back());
+    if (!ramped) {
+      fan(R[0].front(), startCap, L[0].front());
+      fan(L[n - 1].back(), endCap, R[n - 1].back());
+    } else {
+      // Round the rim u is 0 (the ramp is the same at both ends), so the right corners come
+      // again with it.
+      auto rim = [&](int centre, int from, const std::vector<int>& arc, int to) {
+        int prev = from;
+        for (int k : arc) {
+          tri(centre, prev, k);
+          prev = k;
+        }
+        tri(centre, prev, to);
+      };
+      const Vertex2D r0 = verts[static_cast<size_t>(R[0].front())], r1 = verts[static_cast<size_t>(R[n - 1].back())];
+      const int r0u = push(r0.pos, r0.color), r1u = push(r1.pos, r1.color);
+      for (int k : startCap) verts[static_cast<size_t>(k)].uv.x = 0;
+      for (int k : endCap) verts[static_cast<size_t>(k)].uv.x = 0;
+      verts[static_cast<size_t>(r0u)].uv.x = verts[static_cast<size_t>(r1u)].uv.x = 0;
+      rim(cs, r0u, startCap, L[0].front());
+      rim(ce, L[n - 1].back(), endCap, r1u);
+      const float v = atlas::RampV(ramp);
+      for (size_t k = static_cast<size_t>(base); k < verts.size(); ++k) verts[k].uv = {atlas::RampU(verts[k].uv.x), v};
+      return;
+    }
   }
   if (feather <= 0) return;
 

@@ -202,6 +202,9 @@ class DrawContext {
   Vec2 ToTarget(Vec2 p) const;
 
  private:
+  // Triangles with texture coordinates on a page (its white block or ramps), on whichever page
+  // the calls around them use.
+  void DrawOnPage(const std::vector<Vertex2D>& verts, const std::vector<int>& indices);
   SDL_Renderer* r_;
   bool worldPass_;
   Vec2 origin_;         // pass point at the canvas centre
@@ -214,10 +217,13 @@ class DrawContext {
 /// the joins. feather > 0 adds an outer fringe of that width fading to transparent (antialiasing),
 /// keeping the outer edge at width / 2; it is taken for an output pixel, and round ends and joins
 /// then use fewer vertices where that keeps them within a quarter pixel of the arc. Appends to
-/// verts/indices.
+/// verts/indices. With `ramp` >= 0 (an atlas ramp, caps > 0) there is no fringe: the band is one
+/// strip across, feather / 2 wider on each side, its caps fanned from their centres, and its
+/// texture coordinates run across that ramp of a page, which fades its edges.
 void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth,
                         Color startColor, Color endColor, int capVertices, int cornerVertices,
-                        float feather, std::vector<Vertex2D>& verts, std::vector<int>& indices);
+                        float feather, std::vector<Vertex2D>& verts, std::vector<int>& indices,
+                        int ramp = -1);
 
 /// Appends a quad covering the local rectangle [x0, x1] x [y0, y1] (y up), mapped through m, with
 /// texture coordinates (u0, v0) at its top-left and (u1, v1) at its bottom-right. Coordinates

@@ -1,10 +1,11 @@
 // Polyline tessellation: the band has the area it should, survives degenerate input, and fades
-// out at its fringe.
+// out at its fringe or, drawn on a page's ramp, through its texture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/atlas.h"
 #include "engine/graphics.h"
 
 namespace wk {
@@ -147,6 +148,43 @@ TEST(GfxLine, RoundEndsStayWithinAQuarterPixelWithNoMoreVerticesThanThatNeeds) {
       EXPECT_LE(h * (1 - std::cos(step / 2)) / px, 0.25f + 1e-3f) << c.radiusPx << " px";
     }
   }
+}
+
+TEST(GfxLine, ARampedBandIsOneStripAcrossWithTheRampRunningFromEdgeToEdge) {
+  // Half a unit wide, a pixel of a fiftieth: the ramp's strip reaches half a pixel beyond the
+  // width, where the fringe ends too, and its ends stay round.
+  const float w = 0.5f, f = 0.02f, h = (w + f) / 2, len = 2;
+  const int ramp = atlas::RampFor((w + f) / f);
+  ASSERT_GE(ramp, 0);
+  Mesh fringed = Tess({{0, 0}, {len, 0}}, w, 10, 10, f), m;
+  TessellatePolyline({{0, 0}, {len, 0}}, w, w, Color::White(), Color::White(), 10, 10, f, m.v, m.i, ramp);
+  ASSERT_TRUE(m.Finite());
+  EXPECT_LT(m.triangles(), fringed.triangles() / 2) << "no fringe around it";
+  EXPECT_NEAR(m.Area(), len * 2 * h + kPi * h * h, 0.01f) << "covered once, out to the fringe's edge";
+  const float u0 = atlas::RampU(0), u1 = atlas::RampU(1), mid = atlas::RampU(0.5f);
+  for (const Vertex2D& v : m.v) {
+    EXPECT_FLOAT_EQ(v.uv.y, atlas::RampV(ramp));
+    EXPECT_FLOAT_EQ(v.color.a, 1) << "the ramp fades, not the colour";
+    // The ends' centres sit in the middle of the ramp; everything else on the outline, at an end
+    // of it (the ramp is the same at both).
+    const float x = std::clamp(v.pos.x, 0.f, len), d = Vec2::Distance(v.pos, {x, 0});
+    if (d < 1e-5f) {
+      EXPECT_FLOAT_EQ(v.uv.x, mid) << v.pos.x << ", " << v.pos.y;
+    } else {
+      EXPECT_NEAR(d, h, 1e-5f) << v.pos.x << ", " << v.pos.y;
+      EXPECT_TRUE(v.uv.x == u0 || v.uv.x == u1) << v.pos.x << ", " << v.pos.y;
+    }
+  }
+  // A turning band keeps its area as well.
+  std::vector<Vec2> arc;
+  for (int k = 0; k <= 40; ++k) arc.push_back({std::cos(k * (kPi / 2) / 40), std::sin(k * (kPi / 2) / 40)});
+  Mesh turn;
+  TessellatePolyline(arc, w, w, Color::White(), Color::White(), 10, 4, f, turn.v, turn.i, ramp);
+  const float annulus = (kPi / 4) * ((1 + h) * (1 + h) - (1 - h) * (1 - h));
+  EXPECT_NEAR(turn.Area(), annulus + kPi * h * h, 0.01f);
+  // Ramps serve bands of two pixels and more.
+  EXPECT_EQ(atlas::RampFor(1.5f), -1);
+  EXPECT_LT(atlas::RampFor(3), atlas::RampFor(30));
 }
 
 TEST(GfxLine, WidthAndColourFollowTheLength) {
