@@ -1,7 +1,6 @@
 #include "editor/editor_app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 #include <backends/imgui_impl_sdl.h>
@@ -25,6 +24,7 @@
 #include "engine/font.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
+#include "engine/png.h"
 #include "game/board/data_sprite.h"
 
 extern char** environ;
@@ -107,7 +107,6 @@ EditorApp::~EditorApp() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
-  IMG_Quit();
   SDL_Quit();
 }
 
@@ -140,7 +139,6 @@ bool EditorApp::Init() {
     }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  IMG_Init(IMG_INIT_PNG);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -496,7 +494,7 @@ bool EditorApp::SaveScreenshot(const std::string& path) {
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!shot) return false;
   const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-                  IMG_SavePNG(shot, path.c_str()) == 0;
+                  wk::SavePng(path, w, h, static_cast<const uint8_t*>(shot->pixels), shot->pitch);
   SDL_FreeSurface(shot);
   if (!ok) wk::DeviceLog::Error("whiskers-editor: cannot write the screenshot " + path);
   return ok;

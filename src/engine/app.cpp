@@ -1,7 +1,6 @@
 #include "engine/app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -241,7 +240,6 @@ bool App::Init(const AppOptions& opts) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     DeviceLog::Info(std::string("App: no audio device (") + SDL_GetError() + ")");
   if (!TTF_WasInit()) TTF_Init();
-  IMG_Init(IMG_INIT_PNG);
   SDL_SetEventFilter(LifecycleFilter, nullptr);
   Web::Install();
   s.headless = headless;
@@ -414,7 +412,6 @@ void App::Shutdown(bool processEnds) {
   Renderer::Shutdown(!processEnds);
   Font::Shutdown();
   if (TTF_WasInit()) TTF_Quit();
-  IMG_Quit();
   SDL_Quit();
   s.initialised = false;
 }

@@ -1,7 +1,6 @@
 #include "engine/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "engine/font.h"
 #include "engine/log.h"
+#include "engine/png.h"
 #include "engine/registry.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
@@ -459,9 +459,12 @@ bool Renderer::Screenshot(const std::string& path) {
     auto* p = static_cast<Uint8*>(shot->pixels);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) p[y * shot->pitch + x * 4 + 3] = 255;
-    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    std::string why;
+    ok = SavePng(path, w, h, p, shot->pitch, &why);
+    if (!ok) LogError("Screenshot: could not write " + path + ": " + why);
+  } else {
+    LogError("Screenshot: could not write " + path + ": " + SDL_GetError());
   }
-  if (!ok) LogError("Screenshot: could not write " + path + ": " + SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
 }
