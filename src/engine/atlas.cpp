@@ -81,11 +81,21 @@ constexpr int kWhite = 4;  // the white block's side
 // The ramps: kRamps of kRampRows rows each, kRampLength texels long, right of the white block.
 constexpr int kRampLength = 512;
 constexpr int kRampRows = 3;  // sampled in the middle one, so filtering never meets a neighbour
-constexpr int kFixedW = kWhite + kRampLength, kFixedH = kRamps * kRampRows;
-static_assert(kFixedH >= kWhite);
-
 // Band width (fringe included, output pixels) that ramp k is made for.
 float RampWidth(int k) { return std::exp2(1 + 0.5f * static_cast<float>(k)); }
+// The half discs, side by side below the ramps, each with a border of its edge texels: a texel
+// to an output pixel at the width they are made for, or finer.
+constexpr int kDiscTop = kRamps * kRampRows;
+int DiscW(int k) { return std::max(16, 2 * static_cast<int>(std::ceil(RampWidth(k) / 2))); }
+int DiscH(int k) { return DiscW(k) / 2; }
+int DiscX(int k) {
+  int x = 0;
+  for (int j = 0; j < k; ++j) x += DiscW(j) + 2;
+  return x;
+}
+constexpr int kDiscRows = 34;  // the tallest disc and its border
+constexpr int kFixedW = kWhite + kRampLength, kFixedH = kDiscTop + kDiscRows;
+static_assert(kFixedH >= kWhite);
 
 // The white block and the ramps, as every page starts.
 std::vector<uint8_t> FixedBlock() {
@@ -98,10 +108,24 @@ std::vector<uint8_t> FixedBlock() {
         p[3] = y < kWhite ? 255 : 0;
         continue;
       }
+      if (y >= kDiscTop) continue;
       const float u = static_cast<float>(x - kWhite) / (kRampLength - 1);
       const float in = std::min(u, 1 - u) * RampWidth(y / kRampRows);  // pixels from the edge
       p[3] = static_cast<uint8_t>(std::lround(std::clamp(in, 0.f, 1.f) * 255));
     }
+  for (int k = 0; k < kDiscs; ++k) {
+    const int w = DiscW(k), h = DiscH(k), x0 = DiscX(k);
+    const float g = RampWidth(k), sx = g / static_cast<float>(w), sy = g / 2 / static_cast<float>(h);
+    for (int y = 0; y < h + 2; ++y)
+      for (int x = 0; x < w + 2; ++x) {
+        const float cx = (static_cast<float>(std::clamp(x - 1, 0, w - 1)) + 0.5f - static_cast<float>(w) / 2) * sx;
+        const float cy = (static_cast<float>(h) - (static_cast<float>(std::clamp(y - 1, 0, h - 1)) + 0.5f)) * sy;
+        const float in = g / 2 - std::hypot(cx, cy);
+        uint8_t* p = &px[(static_cast<size_t>(kDiscTop + y) * kFixedW + static_cast<size_t>(x0 + x)) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<uint8_t>(std::lround(std::clamp(in, 0.f, 1.f) * 255));
+      }
+  }
   return px;
 }
 
@@ -163,6 +187,12 @@ float RampU(float u) {
 
 float RampV(int ramp) {
   return (static_cast<float>(std::clamp(ramp, 0, kRamps - 1) * kRampRows) + kRampRows * 0.5f) / kPageSize;
+}
+
+void DiscUv(int ramp, float u, float v, float& tu, float& tv) {
+  const int k = std::clamp(ramp, 0, kDiscs - 1);
+  tu = (static_cast<float>(DiscX(k) + 1) + std::clamp(u, 0.f, 1.f) * static_cast<float>(DiscW(k))) / kPageSize;
+  tv = (static_cast<float>(kDiscTop + 1) + std::clamp(v, 0.f, 1.f) * static_cast<float>(DiscH(k))) / kPageSize;
 }
 
 SDL_Texture* AnyPage(SDL_Renderer* r) {

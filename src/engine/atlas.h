@@ -66,6 +66,12 @@ int RampFor(float px);
 /// Texture coordinates on any page of ramp `ramp` at `u` (0 .. 1 across the band).
 float RampU(float u);
 float RampV(int ramp);
+/// Ramps below this also have a half disc beside them, faded the same way round its rim, for a
+/// band's round end in two triangles (wider bands fan their ends).
+constexpr int kDiscs = 11;
+/// Texture coordinates on any page of the half disc of `ramp` at (u, v): u along its flat side
+/// (0 .. 1), v from the top of the dome (0) to the flat side (1).
+void DiscUv(int ramp, float u, float v, float& tu, float& tv);
 
 /// Where a picture sits: its page and its texels there (without the border).
 struct Place {

@@ -910,6 +910,7 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   capVertices = std::clamp(capVertices, 0, 64);
   cornerVertices = std::clamp(cornerVertices, 0, 64);
   const bool ramped = ramp >= 0 && capVertices > 0 && feather > 0;
+  const bool discs = ramped && ramp < atlas::kDiscs;  // round ends from the ramp's half disc
 
   along.assign(n, 0);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec2::Distance(p[i - 1], p[i]);
@@ -1012,14 +1013,16 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
       for (int k : L[i]) verts[static_cast<size_t>(k)].uv.x = 0;
       for (int k : R[i]) verts[static_cast<size_t>(k)].uv.x = 1;
     }
-    cs = push(centres[0], colours[0]);
-    ce = push(centres[n - 1], colours[n - 1]);
+    if (!discs) {
+      cs = push(centres[0], colours[0]);
+      ce = push(centres[n - 1], colours[n - 1]);
+    }
   }
   // Body: quads between consecutive points, fans inside the joins.
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) {
       int lp = L[i - 1].back(), rp = R[i - 1].back(), lc = L[i].front(), rc = R[i].front();
-      if (ramped && i == 1) {  // lp, cs, rp, rc, [ce,] lc around, fanned from cs
+      if (cs >= 0 && i == 1) {  // lp, cs, rp, rc, [ce,] lc around, fanned from cs
         tri(cs, rp, rc);
         if (n == 2) {
           tri(cs, rc, ce);
@@ -1028,7 +1031,7 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
           tri(cs, rc, lc);
         }
         tri(cs, lc, lp);
-      } else if (ramped && i == n - 1) {  // lp, rp, rc, ce, lc around, fanned from ce
+      } else if (cs >= 0 && i == n - 1) {  // lp, rp, rc, ce, lc around, fanned from ce
         tri(ce, lc, lp);
         tri(ce, lp, rp);
         tri(ce, rp, rc);
@@ -1042,6 +1045,27 @@ void TessellatePolyline(const std::vector<Vec2>& points, float startWidth, float
   }
   // Round caps: half discs fanned from one corner of the end, so no vertex sits in the middle of
   // the body's end edge (a T-junction there leaves seams that show through translucent lines).
+  if (discs) {
+    const float v = atlas::RampV(ramp);
+    for (size_t k = static_cast<size_t>(base); k < verts.size(); ++k) verts[k].uv = {atlas::RampU(verts[k].uv.x), v};
+    // Each end a rectangle beyond its end edge, showing the half disc: no arc of vertices.
+    auto end = [&](int left, int right, Vec2 out, float h) {
+      const Vertex2D a = verts[static_cast<size_t>(left)], b = verts[static_cast<size_t>(right)];
+      const int first = static_cast<int>(verts.size());
+      const Vec2 corners[4] = {a.pos, b.pos, b.pos + out * h, a.pos + out * h};
+      const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        Vec2 uv;
+        atlas::DiscUv(ramp, us[k], vs[k], uv.x, uv.y);
+        verts.push_back({corners[k], k == 1 || k == 2 ? b.color : a.color, uv});
+      }
+      tri(first, first + 1, first + 2);
+      tri(first, first + 2, first + 3);
+    };
+    end(L[0].front(), R[0].front(), -dir[0], halfs[0]);
+    end(L[n - 1].back(), R[n - 1].back(), dir[n - 2], halfs[n - 1]);
+    return;
+  }
   if (capVertices > 0) {
     auto cap = [&](size_t i, Vec2 from, std::vector<int>& out) {
       float a0 = std::atan2(from.y, from.x);

@@ -1,10 +1,12 @@
 // Small pictures share pages on a renderer: the packer keeps their rooms apart and takes them back,
 // a frame of many small pictures and solid shapes goes out as one draw call, it looks as it does
-// with a texture per picture, and the pictures survive their renderer.
+// with a texture per picture, the pictures survive their renderer, and every page holds the
+// ramps and half discs that fade bands' edges.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/app.h"
@@ -169,6 +171,40 @@ TEST_F(Pages, ManyPicturesAndSolidsGoOutAsOneCallAndLookTheSame) {
   }
   EXPECT_EQ(foreign, 0u);
   EXPECT_LT(shifted, covered / 50);
+}
+
+TEST_F(Pages, EveryPageHoldsTheEdgeRampsAndHalfDiscs) {
+  if (!Open(true)) GTEST_SKIP() << "no window here";
+  SDL_Renderer* r = Renderer::Get()->sdl();
+  SDL_Texture* page = atlas::AnyPage(r);
+  ASSERT_NE(page, nullptr);
+  const std::vector<uint8_t> px = atlas::ReadPage(r, page);
+  ASSERT_EQ(px.size(), static_cast<size_t>(atlas::kPageSize) * atlas::kPageSize * 4);
+  auto alpha = [&](float u, float v) {
+    const int x = std::clamp(static_cast<int>(u * atlas::kPageSize), 0, atlas::kPageSize - 1);
+    const int y = std::clamp(static_cast<int>(v * atlas::kPageSize), 0, atlas::kPageSize - 1);
+    const uint8_t* p = &px[(static_cast<size_t>(y) * atlas::kPageSize + x) * 4];
+    EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << "white everywhere, only alpha fades";
+    return static_cast<int>(p[3]);
+  };
+  EXPECT_EQ(alpha(atlas::kWhiteUv, atlas::kWhiteUv), 255);
+  for (int k = 0; k < atlas::kRamps; ++k) {
+    const float v = atlas::RampV(k);
+    EXPECT_EQ(alpha(atlas::RampU(0), v), 0) << k;
+    EXPECT_EQ(alpha(atlas::RampU(1), v), 0) << k;
+    EXPECT_EQ(alpha(atlas::RampU(0.5f), v), 255) << k;
+    // The half discs of bands eight pixels across and more: whole inside, clear outside.
+    if (k < 4 || k >= atlas::kDiscs) continue;
+    float tu = 0, tv = 0;
+    auto disc = [&](float u, float dv) {
+      atlas::DiscUv(k, u, dv, tu, tv);
+      return alpha(tu, tv);
+    };
+    EXPECT_EQ(disc(0.5f, 0.97f), 255) << k << ": whole at the middle of the flat side";
+    EXPECT_EQ(disc(0.02f, 0.02f), 0) << k << ": clear beyond the rim, in the corners";
+    EXPECT_EQ(disc(0.98f, 0.02f), 0) << k;
+    EXPECT_LT(disc(0.5f, 0.0f), 200) << k << ": faded at the top of the dome";
+  }
 }
 
 TEST_F(Pages, PicturesOutliveTheirRendererAndTheirRooms) {

@@ -151,35 +151,59 @@ TEST(GfxLine, RoundEndsStayWithinAQuarterPixelWithNoMoreVerticesThanThatNeeds) {
 }
 
 TEST(GfxLine, ARampedBandIsOneStripAcrossWithTheRampRunningFromEdgeToEdge) {
-  // Half a unit wide, a pixel of a fiftieth: the ramp's strip reaches half a pixel beyond the
-  // width, where the fringe ends too, and its ends stay round.
-  const float w = 0.5f, f = 0.02f, h = (w + f) / 2, len = 2;
-  const int ramp = atlas::RampFor((w + f) / f);
-  ASSERT_GE(ramp, 0);
-  Mesh fringed = Tess({{0, 0}, {len, 0}}, w, 10, 10, f), m;
-  TessellatePolyline({{0, 0}, {len, 0}}, w, w, Color::White(), Color::White(), 10, 10, f, m.v, m.i, ramp);
-  ASSERT_TRUE(m.Finite());
-  EXPECT_LT(m.triangles(), fringed.triangles() / 2) << "no fringe around it";
-  EXPECT_NEAR(m.Area(), len * 2 * h + kPi * h * h, 0.01f) << "covered once, out to the fringe's edge";
-  const float u0 = atlas::RampU(0), u1 = atlas::RampU(1), mid = atlas::RampU(0.5f);
-  for (const Vertex2D& v : m.v) {
-    EXPECT_FLOAT_EQ(v.uv.y, atlas::RampV(ramp));
-    EXPECT_FLOAT_EQ(v.color.a, 1) << "the ramp fades, not the colour";
-    // The ends' centres sit in the middle of the ramp; everything else on the outline, at an end
-    // of it (the ramp is the same at both).
-    const float x = std::clamp(v.pos.x, 0.f, len), d = Vec2::Distance(v.pos, {x, 0});
-    if (d < 1e-5f) {
-      EXPECT_FLOAT_EQ(v.uv.x, mid) << v.pos.x << ", " << v.pos.y;
-    } else {
-      EXPECT_NEAR(d, h, 1e-5f) << v.pos.x << ", " << v.pos.y;
-      EXPECT_TRUE(v.uv.x == u0 || v.uv.x == u1) << v.pos.x << ", " << v.pos.y;
+  // Half a unit wide: the ramp's strip reaches half a pixel beyond the width, where the fringe
+  // ends too. A band up to about seventy pixels across ends in two rectangles showing the ramp's
+  // half disc; a wider one fans its round ends from their centres.
+  const float w = 0.5f, len = 2;
+  struct Case {
+    const char* what;
+    float pixel;
+    bool discs;
+  } cases[] = {{"26 pixels across", 0.02f, true}, {"101 pixels across", 0.005f, false}};
+  for (const Case& c : cases) {
+    const float f = c.pixel, h = (w + f) / 2;
+    const int ramp = atlas::RampFor((w + f) / f);
+    ASSERT_GE(ramp, 0) << c.what;
+    EXPECT_EQ(ramp < atlas::kDiscs, c.discs) << c.what;
+    Mesh fringed = Tess({{0, 0}, {len, 0}}, w, 10, 10, f), m;
+    TessellatePolyline({{0, 0}, {len, 0}}, w, w, Color::White(), Color::White(), 10, 10, f, m.v, m.i, ramp);
+    ASSERT_TRUE(m.Finite()) << c.what;
+    EXPECT_LT(m.triangles(), fringed.triangles() / 2) << c.what << ": no fringe around it";
+    // Covered once, out to the fringe's edge: with discs each end is an h x 2h rectangle.
+    const float ends = c.discs ? 2 * (2 * h * h) : kPi * h * h;
+    EXPECT_NEAR(m.Area(), len * 2 * h + ends, 0.01f) << c.what;
+    const float u0 = atlas::RampU(0), u1 = atlas::RampU(1), mid = atlas::RampU(0.5f);
+    for (const Vertex2D& v : m.v) {
+      EXPECT_FLOAT_EQ(v.color.a, 1) << c.what << ": the ramp fades, not the colour";
+      const bool body = v.pos.x > -1e-5f && v.pos.x < len + 1e-5f && v.uv.y == atlas::RampV(ramp);
+      const float x = std::clamp(v.pos.x, 0.f, len), d = Vec2::Distance(v.pos, {x, 0});
+      if (c.discs && !body) {
+        // An end's rectangle: its flat side on the body's end edge, u along it, v out from it.
+        float tu = 0, tv = 0;
+        const float across = v.pos.y > 0 ? 0.f : 1.f, out = std::abs(v.pos.x - x) > 1e-5f ? 0.f : 1.f;
+        atlas::DiscUv(ramp, across, out, tu, tv);
+        EXPECT_FLOAT_EQ(v.uv.x, tu) << c.what << " at " << v.pos.x << ", " << v.pos.y;
+        EXPECT_FLOAT_EQ(v.uv.y, tv) << c.what << " at " << v.pos.x << ", " << v.pos.y;
+        continue;
+      }
+      EXPECT_FLOAT_EQ(v.uv.y, atlas::RampV(ramp)) << c.what;
+      // The ends' centres sit in the middle of the ramp; everything else on the outline, at an
+      // end of it (the ramp is the same at both).
+      if (d < 1e-5f) {
+        EXPECT_FLOAT_EQ(v.uv.x, mid) << c.what << " at " << v.pos.x << ", " << v.pos.y;
+      } else {
+        EXPECT_NEAR(d, h, 1e-5f) << c.what << " at " << v.pos.x << ", " << v.pos.y;
+        EXPECT_TRUE(v.uv.x == u0 || v.uv.x == u1) << c.what << " at " << v.pos.x << ", " << v.pos.y;
+      }
     }
   }
   // A turning band keeps its area as well.
+  const float f = 0.005f, h = (w + f) / 2;
   std::vector<Vec2> arc;
   for (int k = 0; k <= 40; ++k) arc.push_back({std::cos(k * (kPi / 2) / 40), std::sin(k * (kPi / 2) / 40)});
   Mesh turn;
-  TessellatePolyline(arc, w, w, Color::White(), Color::White(), 10, 4, f, turn.v, turn.i, ramp);
+  TessellatePolyline(arc, w, w, Color::White(), Color::White(), 10, 4, f, turn.v, turn.i,
+                     atlas::RampFor((w + f) / f));
   const float annulus = (kPi / 4) * ((1 + h) * (1 + h) - (1 - h) * (1 - h));
   EXPECT_NEAR(turn.Area(), annulus + kPi * h * h, 0.01f);
   // Ramps serve bands of two pixels and more.
