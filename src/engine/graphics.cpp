@@ -678,15 +678,26 @@ bool DrawRecord::SameAs(const DrawRecord& o) const {
 
 size_t DrawRecord::Replay(SDL_Renderer* r) const {
   auto b8 = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawColor(r, b8(background.r), b8(background.g), b8(background.b), 255);
-  SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
-  SDL_RenderFillRectF(r, &full);
-  // The target in target pixels: the logical canvas on a window, the canvas picture's size over
-  // its scale on the picture.
+  // The background by clearing when the canvas fills the target (a rectangle costs a draw
+  // call); else black bars around it.
   SDL_Rect vp{0, 0, 0, 0};
   SDL_RenderGetViewport(r, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  const bool fills = vp.x == 0 && vp.y == 0 && static_cast<float>(vp.w) * sx >= static_cast<float>(ow) - 1 &&
+                     static_cast<float>(vp.h) * sy >= static_cast<float>(oh) - 1;
+  const Uint8 br = b8(background.r), bg = b8(background.g), bb = b8(background.b);
+  SDL_SetRenderDrawColor(r, fills ? br : 0, fills ? bg : 0, fills ? bb : 0, 255);
+  SDL_RenderClear(r);
+  if (!fills) {
+    SDL_SetRenderDrawColor(r, br, bg, bb, 255);
+    SDL_FRect full{0, 0, kCanvasWidth, kCanvasHeight};
+    SDL_RenderFillRectF(r, &full);
+  }
+  // The target in target pixels: the logical canvas on a window, the canvas picture's size over
+  // its scale on the picture.
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(r, &lw, &lh);
   const float cw = lw > 0 ? static_cast<float>(lw) : static_cast<float>(vp.w);
