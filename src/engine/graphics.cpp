@@ -532,6 +532,23 @@ struct DrawRecord::Data {
   }
 };
 
+namespace {
+// The serial of calls on whichever page (no texture has it).
+constexpr uint64_t kAnyPage = UINT64_MAX;
+
+// Whether r filters triangles (the software renderer samples them at the nearest texel).
+bool Filters(SDL_Renderer* r) {
+  static SDL_Renderer* last = nullptr;
+  static bool filters = false;
+  if (r != last) {
+    SDL_RendererInfo info{};
+    last = r;
+    filters = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+  }
+  return filters;
+}
+}  // namespace
+
 void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
                                 const std::vector<int>& indices) {
   if (!r_ || verts.empty()) return;
@@ -558,7 +575,10 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   // Only a lone quad: pieces of a tiled quad share edges, which copies (rounded on their own)
   // would overlap or miss, showing seams; triangles share them exactly.
   Copy copy;
-  const bool isCopy = t && verts.size() == 4 && IsQuadList(indices, verts.size()) && CopyQuad(*tex, sv, &copy);
+  // Copies matter only where triangles are not filtered: elsewhere a recorded copy joins the
+  // triangles around it anyway.
+  const bool isCopy = t && verts.size() == 4 && (!rec || !Filters(r_)) && IsQuadList(indices, verts.size()) &&
+                      CopyQuad(*tex, sv, &copy);
   const bool shared = tex && tex->shared();
   if (shared) {
     // Into the picture's place on its page; beyond its edges is its neighbours, so clamp first.
@@ -585,22 +605,6 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
                      static_cast<int>(indices.size()));
 }
 
-namespace {
-// The serial of calls on whichever page (no texture has it).
-constexpr uint64_t kAnyPage = UINT64_MAX;
-
-// Whether r filters triangles (the software renderer samples them at the nearest texel).
-bool Filters(SDL_Renderer* r) {
-  static SDL_Renderer* last = nullptr;
-  static bool filters = false;
-  if (r != last) {
-    SDL_RendererInfo info{};
-    last = r;
-    filters = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
-  }
-  return filters;
-}
-}  // namespace
 
 void DrawContext::DrawOnPage(const std::vector<Vertex2D>& verts, const std::vector<int>& indices) {
   DrawRecord* rec = DrawRecord::recording();
