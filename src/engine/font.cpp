@@ -6,10 +6,13 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -22,13 +25,16 @@ struct FontState {
   bool resolved = false;
   bool ok = false;
   bool logged = false;
-  // One open face per file, set to the size and outline each text asks for: a face opened per
-  // size holds its own glyph and shaping tables (hundreds of kilobytes each).
+  // Faces open by (pixel size, bold, outline), the few used last: each holds its own glyph cache
+  // and shaping tables (hundreds of kilobytes), and a run meets about forty sizes; one face set to
+  // each size in turn would lose its glyphs at every switch (a popup whose texts alternate sizes
+  // then takes tens of milliseconds to lay out).
   struct Face {
     TTF_Font* font = nullptr;
-    int px = 0, outline = 0;
+    uint64_t used = 0;
   };
-  std::map<std::pair<bool, int>, Face> open;
+  std::map<std::tuple<int, bool, int>, Face> open;
+  uint64_t uses = 0;
 };
 FontState& S() {
   static auto* s = new FontState();
@@ -108,30 +114,34 @@ void Resolve() {
   }
 }
 
+constexpr size_t kFacesKept = 12;
+
 TTF_Font* Open(int px, bool bold, int outline) {
   Resolve();
   FontState& s = S();
   if (!s.ok) return nullptr;
   px = std::clamp(px, 1, 512);
   outline = std::clamp(outline, 0, 64);
-  auto [it, made] = s.open.try_emplace(std::make_pair(bold, outline));
-  FontState::Face& face = it->second;
-  if (made) {
-    face.font = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
-    face.px = px;
-    if (face.font) {
-      TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
-      // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
-      if (bold && s.bold == s.regular) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
-    }
+  const auto key = std::make_tuple(px, bold, outline);
+  if (auto it = s.open.find(key); it != s.open.end()) {
+    it->second.used = ++s.uses;
+    return it->second.font;
   }
-  if (!face.font) return nullptr;
-  if (face.px != px && TTF_SetFontSize(face.font, px) == 0) face.px = px;
-  if (face.outline != outline) {
-    TTF_SetFontOutline(face.font, outline);
-    face.outline = outline;
+  if (s.open.size() >= kFacesKept) {
+    auto oldest = std::min_element(s.open.begin(), s.open.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    s.open.erase(oldest);
   }
-  return face.px == px ? face.font : nullptr;
+  TTF_Font* f = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
+  if (f) {
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
+    if (bold && s.bold == s.regular) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
+  s.open[key] = {f, ++s.uses};
+  return f;
 }
 
 // Wrapped rendering makes the surface as wide as the wrap width; a text that fits on one line is

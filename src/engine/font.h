@@ -1,7 +1,7 @@
 // Fonts: DejaVu Sans regular and bold. Found, first that applies: SetPaths; WHISKERS_FONT (a
 // .ttf, its "-Bold" sibling for bold); the shipped copy in the assets (fonts/DejaVuSans.ttf,
-// fonts/DejaVuSans-Bold.ttf); fontconfig where the build has it. One face open per file, set to
-// each text's pixel size, and rendered into textures. A missing font gives one error line and
+// fonts/DejaVuSans-Bold.ttf); fontconfig where the build has it. Opened per pixel size (the few
+// used last stay open) and rendered into textures. A missing font gives one error line and
 // texts are skipped; nothing crashes.
 #pragma once
 #include <string>
