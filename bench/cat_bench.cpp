@@ -119,17 +119,23 @@ void BM_FrameThirtyCatsMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameThirtyCatsMoving)->Unit(benchmark::kMicrosecond);
 
-// The same frames drawn by the headless (software) renderer: board, cats, outlines and stripes.
-void BM_FrameThirtyCatsMovingDrawn(benchmark::State& state) {
+// Thirty cats on the headless renderer, forty frames in (the cats under way).
+bool StartThirtyCatsOnScreen(benchmark::State& state) {
   wk::DeviceLog::SetEcho(false);
   if (!wk::Renderer::Get() && !wk::Renderer::InitHeadless()) {
     state.SkipWithError("no headless renderer");
-    return;
+    return false;
   }
   wk::World::Reset();
   BuildThirtyCats();
-  long frames = 0;
   for (int i = 0; i < 40; ++i) wk::World::Get().Frame(1.0f / 60);
+  return true;
+}
+
+// The same frames drawn by the headless (software) renderer: board, cats, outlines and stripes.
+void BM_FrameThirtyCatsMovingDrawn(benchmark::State& state) {
+  if (!StartThirtyCatsOnScreen(state)) return;
+  long frames = 0;
   wk::Renderer::Get()->DrawScene();
   if (const char* shot = std::getenv("CAT_BENCH_SHOT")) wk::Renderer::Get()->Screenshot(shot);
   for (auto _ : state) {
@@ -149,15 +155,8 @@ BENCHMARK(BM_FrameThirtyCatsMovingDrawn)->Unit(benchmark::kMicrosecond);
 // rasterising: the walk over what draws and the tessellation, which a window frame pays before
 // the GL renderer gets the calls.
 void BM_FrameThirtyCatsMovingRecorded(benchmark::State& state) {
-  wk::DeviceLog::SetEcho(false);
-  if (!wk::Renderer::Get() && !wk::Renderer::InitHeadless()) {
-    state.SkipWithError("no headless renderer");
-    return;
-  }
-  wk::World::Reset();
-  BuildThirtyCats();
+  if (!StartThirtyCatsOnScreen(state)) return;
   long frames = 0;
-  for (int i = 0; i < 40; ++i) wk::World::Get().Frame(1.0f / 60);
   wk::DrawRecord record;
   for (auto _ : state) {
     wk::World::Get().Frame(1.0f / 60);

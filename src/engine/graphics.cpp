@@ -549,6 +549,25 @@ bool Filters(SDL_Renderer* r) {
 }
 }  // namespace
 
+// Appends verts mapped to the target, tinted; nothing when a point is not finite.
+static bool AppendTargetVertices(const DrawContext& dc, const std::vector<Vertex2D>& verts,
+                                 std::vector<SDL_Vertex>& out) {
+  const size_t first = out.size();
+  out.resize(first + verts.size());
+  SDL_Vertex* sv = out.data() + first;
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const Vec2 p = dc.ToTarget(dc.transform.Apply(verts[i].pos));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      out.resize(first);
+      return false;
+    }
+    sv[i].position = {p.x, p.y};
+    sv[i].color = ToSdl(verts[i].color * dc.tint);
+    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
+  }
+  return true;
+}
+
 void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
                                 const std::vector<int>& indices) {
   if (!r_ || verts.empty()) return;
@@ -560,18 +579,8 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
   std::vector<SDL_Vertex>& out = rec ? rec->d_->vertices : scratch;
   if (!rec) out.clear();
   const size_t first = out.size();
-  out.resize(first + verts.size());
+  if (!AppendTargetVertices(*this, verts, out)) return;
   SDL_Vertex* sv = out.data() + first;
-  for (size_t i = 0; i < verts.size(); ++i) {
-    Vec2 p = ToTarget(transform.Apply(verts[i].pos));
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-      out.resize(first);
-      return;
-    }
-    sv[i].position = {p.x, p.y};
-    sv[i].color = ToSdl(verts[i].color * tint);
-    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
-  }
   // Only a lone quad: pieces of a tiled quad share edges, which copies (rounded on their own)
   // would overlap or miss, showing seams; triangles share them exactly.
   Copy copy;
@@ -605,25 +614,13 @@ void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2
                      static_cast<int>(indices.size()));
 }
 
-
 void DrawContext::DrawOnPage(const std::vector<Vertex2D>& verts, const std::vector<int>& indices) {
   DrawRecord* rec = DrawRecord::recording();
   SDL_Texture* page = atlas::AnyPage(r_);
   if (!rec || !page || verts.empty()) return;
   std::vector<SDL_Vertex>& out = rec->d_->vertices;
   const size_t first = out.size();
-  out.resize(first + verts.size());
-  SDL_Vertex* sv = out.data() + first;
-  for (size_t i = 0; i < verts.size(); ++i) {
-    Vec2 p = ToTarget(transform.Apply(verts[i].pos));
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-      out.resize(first);
-      return;
-    }
-    sv[i].position = {p.x, p.y};
-    sv[i].color = ToSdl(verts[i].color * tint);
-    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
-  }
+  if (!AppendTargetVertices(*this, verts, out)) return;
   rec->d_->Add(r_, kAnyPage, page, true, nullptr, first, indices, true);
 }
 
