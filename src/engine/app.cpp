@@ -12,6 +12,7 @@
 
 #include "engine/font.h"
 #include "engine/frame_stats.h"
+#include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -297,6 +298,7 @@ void App::Step() {
     s.simTime = recorded->before;
   }
   w.Frame(dt);
+  Texture::PackResting();
   s.simTime = recorded ? recorded->after : s.simTime + (s.headless ? s.opts.dt : dt);
   Tape::NoteStep(s.frames, {dt, before, s.simTime}, s.opts.dt, s.lastAfter, s.lastAfter + s.opts.dt);
   s.lastAfter = s.simTime;

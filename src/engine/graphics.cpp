@@ -48,7 +48,76 @@ std::unordered_set<Texture*>& LiveTextures() {
 
 namespace {
 std::vector<std::weak_ptr<Texture>>* g_noteNew = nullptr;
+
+// Packed pixels: a little-endian 16-bit header, then one pixel repeated (top bit set) or that
+// many pixels as they are. Whole pixels are compared, so clear margins of any colour pack too.
+constexpr uint32_t kRunBit = 0x8000;
+constexpr size_t kMaxCount = 0x7fff;
+
+void PutHeader(std::vector<uint8_t>& out, uint32_t h) {
+  out.push_back(static_cast<uint8_t>(h & 0xff));
+  out.push_back(static_cast<uint8_t>(h >> 8));
 }
+
+// Empty when packing would not keep at least a quarter off.
+std::vector<uint8_t> PackPixels(const std::vector<uint8_t>& rgba) {
+  const size_t n = rgba.size() / 4, limit = rgba.size() / 4 * 3;
+  const uint8_t* p = rgba.data();
+  auto at = [p](size_t i) {
+    uint32_t v;
+    std::memcpy(&v, p + i * 4, 4);
+    return v;
+  };
+  std::vector<uint8_t> out;
+  out.reserve(rgba.size() / 8);
+  size_t i = 0;
+  while (i < n) {
+    const uint32_t v = at(i);
+    size_t j = i + 1;
+    while (j < n && j - i < kMaxCount && at(j) == v) ++j;
+    if (j - i >= 2) {
+      PutHeader(out, kRunBit | static_cast<uint32_t>(j - i));
+      out.insert(out.end(), p + i * 4, p + i * 4 + 4);
+      i = j;
+    } else {
+      // Literal pixels up to the next pair of equal ones.
+      j = i + 1;
+      while (j < n && j - i < kMaxCount && !(j + 1 < n && at(j) == at(j + 1))) ++j;
+      PutHeader(out, static_cast<uint32_t>(j - i));
+      out.insert(out.end(), p + i * 4, p + j * 4);
+      i = j;
+    }
+    if (out.size() > limit) return {};
+  }
+  out.shrink_to_fit();
+  return out;
+}
+
+std::vector<uint8_t> UnpackPixels(const std::vector<uint8_t>& packed, size_t bytes) {
+  std::vector<uint8_t> rgba(bytes);
+  uint8_t* out = rgba.data();
+  const uint8_t* p = packed.data();
+  const uint8_t* end = p + packed.size();
+  size_t left = bytes / 4;
+  while (p + 2 <= end && left > 0) {
+    const uint32_t h = p[0] | static_cast<uint32_t>(p[1]) << 8;
+    p += 2;
+    const size_t count = std::min<size_t>(h & kMaxCount, left);
+    if (h & kRunBit) {
+      if (p + 4 > end) break;
+      for (size_t k = 0; k < count; ++k) std::memcpy(out + k * 4, p, 4);
+      p += 4;
+    } else {
+      if (p + count * 4 > end) break;
+      std::memcpy(out, p, count * 4);
+      p += count * 4;
+    }
+    out += count * 4;
+    left -= count;
+  }
+  return rgba;
+}
+}  // namespace
 
 void Texture::NoteNewIn(std::vector<std::weak_ptr<Texture>>* list) { g_noteNew = list; }
 
@@ -103,7 +172,44 @@ void Texture::DropUpload() {
   uvScale_ = {1, 1};
 }
 
+const std::vector<uint8_t>& Texture::pixels() const {
+  Unpack();
+  return rgba_;
+}
+
+void Texture::Pack() {
+  if (packTried_ || !packed_.empty() || rgba_.empty()) return;
+  packed_ = PackPixels(rgba_);
+  if (packed_.empty())
+    packTried_ = true;
+  else
+    std::vector<uint8_t>().swap(rgba_);
+}
+
+void Texture::Unpack() const {
+  rested_ = false;
+  if (packed_.empty()) return;
+  rgba_ = UnpackPixels(packed_, static_cast<size_t>(width_) * height_ * 4);
+  std::vector<uint8_t>().swap(packed_);
+}
+
+void Texture::PackResting() {
+  // About a millisecond of packing a call at most; the rest waits for the next.
+  constexpr size_t kBytesPerCall = 2u << 20;
+  size_t packed = 0;
+  for (Texture* t : LiveTextures()) {
+    if (t->uploaded_ || t->rgba_.empty() || t->packTried_) continue;
+    if (!t->rested_) {
+      t->rested_ = true;
+    } else if (packed < kBytesPerCall) {
+      packed += t->rgba_.size();
+      t->Pack();
+    }
+  }
+}
+
 Color Texture::PixelAt(int x, int y) const {
+  Unpack();
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || rgba_.empty()) return Color::Clear();
   const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
@@ -115,6 +221,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* r) {
   // Moving to another renderer: the pixels come back from the old one first.
   if (uploaded_ && rgba_.empty() && uploadedFor_) ReadBack();
   DropUpload();
+  Unpack();
   if (rgba_.empty()) return nullptr;
   if (atlas::Enabled(r) && atlas::Fits(width_, height_)) {
     if (std::optional<atlas::Place> p = atlas::Add(r, width_, height_, rgba_.data())) {
@@ -197,7 +304,8 @@ void Texture::ReleaseAllFor(SDL_Renderer* r, bool keepPixels) {
 
 std::vector<Texture::Held> Texture::Inventory() {
   std::vector<Held> out;
-  for (const Texture* t : LiveTextures()) out.push_back({t->name, t->width_, t->height_, t->uploaded_ != nullptr});
+  for (const Texture* t : LiveTextures())
+    out.push_back({t->name, t->width_, t->height_, t->uploaded_ != nullptr, t->cpuBytes()});
   std::sort(out.begin(), out.end(), [](const Held& a, const Held& b) {
     return a.bytes() != b.bytes() ? a.bytes() > b.bytes() : a.name < b.name;
   });

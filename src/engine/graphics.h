@@ -49,8 +49,8 @@ Affine2D WorldAffine(const Node* n);
 // ---------------------------------------------------------------- Texture
 
 /// An RGBA image (straight alpha, 8 bits per channel) kept on the CPU until it is uploaded to a
-/// renderer, the first time it is drawn there; then only the renderer's copy remains. Shared by
-/// every sprite, image and drawable that shows it.
+/// renderer, the first time it is drawn there; then only the renderer's copy remains. While it
+/// waits for a renderer it is kept packed. Shared by every sprite, image and drawable that shows it.
 class Texture {
  public:
   /// Copies the surface's pixels (any format); the caller keeps ownership of the surface.
@@ -71,8 +71,9 @@ class Texture {
   /// Free label for debugging and catalogues.
   std::string name;
 
-  /// The CPU copy: empty once uploaded (until its renderer goes and reads it back).
-  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  /// The CPU copy (unpacked by asking): empty once uploaded (until its renderer goes and reads it
+  /// back).
+  const std::vector<uint8_t>& pixels() const;
   /// Pixel (x right, y down from the top-left); transparent outside and once uploaded.
   Color PixelAt(int x, int y) const;
   /// Natural size in world units.
@@ -99,9 +100,23 @@ class Texture {
     std::string name;
     int width, height;
     bool uploaded;
+    size_t cpuBytes;  // held on the CPU, packed or not
     size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
   };
   static std::vector<Held> Inventory();
+
+  /// Keeps the CPU copy as runs of equal pixels until it is read or uploaded. Painted pictures
+  /// are mostly clear margins and flat fills (about a seventh of their size packed); one that
+  /// packs to more than three quarters stays as it is.
+  void Pack();
+  bool packed() const { return !packed_.empty(); }
+  /// Bytes of pixels held on the CPU, packed or not.
+  size_t cpuBytes() const { return packed_.empty() ? rgba_.size() : packed_.size(); }
+  /// Packs pictures that have waited a whole call for a renderer since they were made or last
+  /// read, about 2 MB of them a call (the app calls it after every frame: a picture made and
+  /// drawn in the next frame is never packed). The warm-up packs what it paints itself when no
+  /// renderer takes it.
+  static void PackResting();
 
  private:
   Texture() = default;
@@ -110,9 +125,14 @@ class Texture {
   void ReadBack(const std::vector<uint8_t>* page = nullptr);
   /// Lets go of the renderer's copy.
   void DropUpload();
+  void Unpack() const;
   int width_ = 0, height_ = 0;
   uint64_t serial_ = 0;
-  std::vector<uint8_t> rgba_;
+  // Unpacked on demand by const readers.
+  mutable std::vector<uint8_t> rgba_;
+  mutable std::vector<uint8_t> packed_;
+  mutable bool rested_ = false;  // seen unpacked and not uploaded by PackResting
+  bool packTried_ = false;       // packing did not pay: pixels never change, so not again
   SDL_Renderer* uploadedFor_ = nullptr;
   SDL_Texture* uploaded_ = nullptr;
   bool shared_ = false;

@@ -96,12 +96,17 @@ int Warmup::Run(double budgetMs) {
     auto job = std::move(q.front());
     q.pop_front();  // a job may queue more
     std::vector<std::weak_ptr<Texture>> made;
-    if (Uploader()) Texture::NoteNewIn(&made);
+    Texture::NoteNewIn(&made);
     job();
     Texture::NoteNewIn(nullptr);
+    if (!Uploader()) {
+      // Nobody takes them yet: they wait packed, and the next picture is painted beside them.
+      for (const auto& w : made)
+        if (auto t = w.lock()) t->Pack();
+    }
     // Uploads go first in the queue, each a job: a job's painting and its upload share no frame
     // they would overfill.
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
+    for (auto it = made.rbegin(); Uploader() && it != made.rend(); ++it)
       q.push_front([w = *it] {
         if (auto t = w.lock(); t && Uploader()) Uploader()(t);
       });
