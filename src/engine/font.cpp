@@ -16,6 +16,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/warmup.h"
 
 namespace wk {
 
@@ -29,9 +30,12 @@ struct FontState {
   // and shaping tables (hundreds of kilobytes), and a run meets about forty sizes; one face set to
   // each size in turn would lose its glyphs at every switch (a popup whose texts alternate sizes
   // then takes tens of milliseconds to lay out).
+  // A face re-sized for another key keeps what its first text set up (the hinter's analysis of
+  // the font, most of a millisecond); it loses only its glyphs, which a new face would not have.
   struct Face {
     TTF_Font* font = nullptr;
     uint64_t used = 0;
+    bool boldFile = false;  // opened from the bold file (not the regular one emboldened)
   };
   std::map<std::tuple<int, bool, int>, Face> open;
   uint64_t uses = 0;
@@ -127,20 +131,40 @@ TTF_Font* Open(int px, bool bold, int outline) {
     it->second.used = ++s.uses;
     return it->second.font;
   }
+  const bool boldFile = bold && s.bold != s.regular;
+  // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
+  const int style = bold && !boldFile ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
   if (s.open.size() >= kFacesKept) {
-    auto oldest = std::min_element(s.open.begin(), s.open.end(),
-                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
-    s.open.erase(oldest);
+    auto oldest = s.open.end();
+    for (auto it = s.open.begin(); it != s.open.end(); ++it)
+      if (it->second.font && it->second.boldFile == boldFile &&
+          (oldest == s.open.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest != s.open.end()) {
+      FontState::Face face = oldest->second;
+      s.open.erase(oldest);
+      TTF_SetFontOutline(face.font, outline);
+      if (TTF_SetFontSize(face.font, px) == 0) {
+        TTF_SetFontStyle(face.font, style);
+        face.used = ++s.uses;
+        s.open[key] = face;
+        return face.font;
+      }
+      TTF_CloseFont(face.font);
+    } else {
+      oldest = std::min_element(s.open.begin(), s.open.end(),
+                                [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+      if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+      s.open.erase(oldest);
+    }
   }
-  TTF_Font* f = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
+  TTF_Font* f = TTF_OpenFont((boldFile ? s.bold : s.regular).c_str(), px);
   if (f) {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
-    if (bold && s.bold == s.regular) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontStyle(f, style);
   }
-  s.open[key] = {f, ++s.uses};
+  s.open[key] = {f, ++s.uses, boldFile};
   return f;
 }
 
@@ -256,6 +280,20 @@ const Text::Cache* Font::Layout(Text& t, float outputScale) {
   }
   c->size = c->glyphs ? Vec2{c->glyphs->width() / k, c->glyphs->height() / k} : Vec2{0, 0};
   return c->glyphs ? c.get() : nullptr;
+}
+
+void Font::QueueWarmup() {
+  // Mostly bold: nearly every text of the game is.
+  for (size_t i = 0; i < kFacesKept; ++i)
+    Warmup::Add([i] {
+      FontState& s = S();
+      if (s.open.size() >= kFacesKept) return;
+      // Sizes no text asks for, so each job opens a face of its own; a text re-sizes it later.
+      const int px = 5 + static_cast<int>(i);
+      if (TTF_Font* f = Open(px, i + 2 < kFacesKept, 0)) {
+        SDL_FreeSurface(TTF_RenderUTF8_Blended(f, "0", SDL_Color{255, 255, 255, 255}));
+      }
+    });
 }
 
 void Font::Shutdown() {

@@ -36,6 +36,10 @@ class Font {
   /// Lays out and renders a Text for an output of `outputScale` pixels per canvas unit, reusing
   /// the text's cache while nothing changed. nullptr if there is nothing to draw.
   static const Text::Cache* Layout(Text& t, float outputScale = 1);
+  /// Queues warm-up jobs that open the faces kept, one a job, each with a glyph drawn: a face's
+  /// first text costs most of a millisecond, a face re-sized for another text a tenth of that,
+  /// so the first screen's texts do not pay it all in one frame.
+  static void QueueWarmup();
   /// Closes every open font (before TTF_Quit); later calls reopen them.
   static void Shutdown();
 };

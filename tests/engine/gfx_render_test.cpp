@@ -15,6 +15,7 @@
 #include "engine/renderer.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/warmup.h"
 
 namespace wk {
 namespace {
@@ -242,6 +243,47 @@ TEST_F(GfxRender, TextIsDrawnInsideItsRectangle) {
   for (float x = -size.x / 2; x < size.x / 2 && !lit; x += 2) lit = r->ReadPixel({x, 0}).r > 0.9f;
   EXPECT_TRUE(lit);
   ExpectColor(r->ReadPixel({size.x / 2 + 20, 0}), Color(0, 0, 0), "right of the text");
+}
+
+TEST_F(GfxRender, TextsLookTheSameOnAFaceReSizedForThemAsOnTheirOwn) {
+  if (!Font::Available()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+  // More styles than faces are kept open, twice over: the second round meets faces re-sized from
+  // other sizes, outlines and weights (the warm-up's first).
+  Font::Shutdown();
+  Warmup::Clear();
+  Font::QueueWarmup();
+  Warmup::Finish();
+  std::vector<Font::Style> styles;
+  for (int i = 0; i < 16; ++i) {
+    Font::Style st;
+    st.pixelSize = 14 + 5 * i;
+    st.bold = i % 3 != 0;
+    st.outline = i % 4 == 1 ? 2 + i / 4 : 0;
+    st.wrapWidth = i % 5 == 2 ? 90 : 0;
+    styles.push_back(st);
+  }
+  const std::string text = "Level 12 +30s";
+  // With a bold file, and with the regular one emboldened for bold.
+  const std::string regular = Font::regularPath();
+  for (const bool boldFile : {true, false}) {
+    if (!boldFile) Font::SetPaths(regular);
+    std::vector<std::vector<uint8_t>> fresh;
+    for (const Font::Style& st : styles) {
+      Font::Shutdown();  // a face of its own
+      TexturePtr t = Font::Render(text, st);
+      ASSERT_TRUE(t);
+      fresh.push_back(t->pixels());
+    }
+    for (int round = 0; round < 2; ++round)
+      for (size_t i = 0; i < styles.size(); ++i) {
+        TexturePtr t = Font::Render(text, styles[i]);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->pixels(), fresh[i]) << "size " << styles[i].pixelSize << " outline " << styles[i].outline
+                                         << " bold " << styles[i].bold << " round " << round << " bold file "
+                                         << boldFile;
+      }
+  }
+  Font::SetPaths("");
 }
 
 TEST_F(GfxRender, MissingFontLogsOnceAndSkipsTexts) {

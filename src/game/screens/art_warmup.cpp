@@ -88,6 +88,9 @@ void QueueArtWarmup() {
   namespace pa = play_art;
   // The ads' pictures first: a banner comes up half a second into the start-up screen.
   sdk::AdOverlay::QueueArt();
+  // Text faces, so the home screen's texts are laid out within its first frame (headless draws
+  // no text).
+  if (wk::Renderer* r = wk::Renderer::Get(); r && !r->headless()) wk::Font::QueueWarmup();
   // The biggest pictures first, while few others are held: the float buffer they are painted in
   // then adds to little (the peak of memory is the pictures held plus the one being painted).
   if (PreData::GetBoosterUnlock(TypeBooster::FREEZE)) {
