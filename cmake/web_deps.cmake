@@ -5,7 +5,7 @@
 set(WHISKERS_WEB_PREFIX "$ENV{HOME}/.cache/whiskers-web/prefix" CACHE PATH
     "Where scripts/web installed the libraries built for the web")
 set(_p ${WHISKERS_WEB_PREFIX})
-foreach(lib SDL2_ttf SDL2_image SDL2_mixer SDL2 freetype sqlite3)
+foreach(lib SDL2_ttf SDL2_image SDL2 freetype sqlite3)
   if(NOT EXISTS ${_p}/lib/lib${lib}.a)
     message(FATAL_ERROR "${_p}/lib/lib${lib}.a is missing: run scripts/web first")
   endif()
@@ -15,7 +15,7 @@ endforeach()
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_p}/include/SDL2"
-  INTERFACE_LINK_LIBRARIES "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libSDL2_image.a;${_p}/lib/libSDL2_mixer.a;${_p}/lib/libSDL2.a;${_p}/lib/libfreetype.a")
+  INTERFACE_LINK_LIBRARIES "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libSDL2_image.a;${_p}/lib/libSDL2.a;${_p}/lib/libfreetype.a")
 add_library(PkgConfig::SQLITE INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SQLITE PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_p}/include" INTERFACE_LINK_LIBRARIES "${_p}/lib/libsqlite3.a")
