@@ -135,9 +135,11 @@ TTF_Font* Open(int px, bool bold, int outline) {
   // Bold files are the real bold face; the regular file stands in for a missing one, emboldened.
   const int style = bold && !boldFile ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
   if (s.open.size() >= kFacesKept) {
+    // Never the face used last: a text being laid out may still hold it (an outlined text
+    // measures itself on the plain face).
     auto oldest = s.open.end();
     for (auto it = s.open.begin(); it != s.open.end(); ++it)
-      if (it->second.font && it->second.boldFile == boldFile &&
+      if (it->second.font && it->second.boldFile == boldFile && it->second.used != s.uses &&
           (oldest == s.open.end() || it->second.used < oldest->second.used))
         oldest = it;
     if (oldest != s.open.end()) {

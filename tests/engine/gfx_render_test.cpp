@@ -284,6 +284,25 @@ TEST_F(GfxRender, TextsLookTheSameOnAFaceReSizedForThemAsOnTheirOwn) {
       }
   }
   Font::SetPaths("");
+
+  // The only face of its file open, asked for again in another style while a text is laid out
+  // with it (an outlined text measures itself on the plain face): the face in use is not taken.
+  Font::Style lone;
+  lone.pixelSize = 30;
+  lone.outline = 2;
+  lone.wrapWidth = 400;
+  Font::Shutdown();
+  const std::vector<uint8_t> want = Font::Render(text, lone)->pixels();
+  Font::Shutdown();
+  for (int i = 0; i < 12; ++i) {
+    Font::Style st;
+    st.pixelSize = 20 + i;
+    st.bold = true;
+    Font::Render(text, st);
+  }
+  TexturePtr t = Font::Render(text, lone);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->pixels(), want);
 }
 
 TEST_F(GfxRender, MissingFontLogsOnceAndSkipsTexts) {
