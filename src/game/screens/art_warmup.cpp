@@ -103,9 +103,11 @@ void QueueArtWarmup() {
   // The home screen and what lies around it.
   for (auto* paint : {sa::HomeBackground, sa::GameBackground, sa::CurtainBackground, sa::CurtainHem, sa::Glow,
                       sa::PawPattern, sa::CounterPill, sa::GearIcon, sa::GiftIcon, sa::NoticeBadge, sa::PlusButton,
-                      sa::InfinityHeart, sa::LightStrip, sa::PlayButton, sa::SoftShadow, sa::MusicIcon,
-                      sa::SoundIcon, sa::VibrateIcon, sa::SkipPill, sa::Cushion, sa::BowlGlass, sa::BowlWater, sa::Fish})
+                      sa::InfinityHeart, sa::LightStrip, sa::SoftShadow, sa::MusicIcon, sa::SoundIcon,
+                      sa::VibrateIcon, sa::SkipPill, sa::BowlGlass, sa::BowlWater, sa::Fish})
     Warmup::AddInTwo([paint] { paint(); });
+  sa::QueuePlayButton();
+  sa::QueueCushion();
   // The story shows on the very first start only: its pictures are not held otherwise.
   if (PreData::IsFirstPlayGame()) {
     Warmup::AddInTwo([] { sa::StoryNight(); });

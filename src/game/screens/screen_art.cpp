@@ -291,17 +291,32 @@ wk::TexturePtr LightStrip() {
   });
 }
 
-wk::TexturePtr PlayButton() {
+// The two biggest pictures of the home screen are painted a layer a warm-up job: whole, each took
+// most of a frame.
+namespace {
+wk::TexturePtr& PlayButtonSlot() {
   static wk::TexturePtr t;
-  return Cached(t, [] {
-    Image32 im(640, 220);
-    im.FillRoundRect(8, 26, 624, 188, 90, Color::RGB(0x1F7A2E));
-    im.FillRoundRect(8, 10, 624, 188, 90, Fill::Linear({0, 10}, Color::RGB(0x9BF27A), {0, 198}, Color::RGB(0x3CB54A)));
-    im.FillRoundRect(40, 22, 560, 64, 32, Color::RGB(0xFFFFFF, 0.3f));
-    im.AddShadow({0, 8}, 8, Color::RGB(0x000000, 0.3f));
-    return im;
-  });
+  return t;
 }
+const wk::Warmup::Steps& PlayButtonSteps() {
+  static const wk::Warmup::Steps steps{
+      [] {
+        Image32 im(640, 220);
+        im.FillRoundRect(8, 26, 624, 188, 90, Color::RGB(0x1F7A2E));
+        return im;
+      },
+      {[](Image32& im) {
+         im.FillRoundRect(8, 10, 624, 188, 90,
+                          Fill::Linear({0, 10}, Color::RGB(0x9BF27A), {0, 198}, Color::RGB(0x3CB54A)));
+       },
+       [](Image32& im) { im.FillRoundRect(40, 22, 560, 64, 32, Color::RGB(0xFFFFFF, 0.3f)); },
+       [](Image32& im) { im.AddShadow({0, 8}, 8, Color::RGB(0x000000, 0.3f)); }}};
+  return steps;
+}
+}  // namespace
+
+wk::TexturePtr PlayButton() { return wk::Warmup::KeptSteps(PlayButtonSlot(), PlayButtonSteps()); }
+void QueuePlayButton() { wk::Warmup::AddSteps(PlayButtonSlot(), PlayButtonSteps()); }
 
 wk::TexturePtr LogoPlate() {
   static wk::TexturePtr t;
@@ -498,21 +513,36 @@ wk::TexturePtr CaptionPlate() {
   });
 }
 
-wk::TexturePtr Cushion() {
+namespace {
+wk::TexturePtr& CushionSlot() {
   static wk::TexturePtr t;
-  return Cached(t, [] {
-    Image32 im(900, 300);
-    im.FillEllipse({450, 190}, {440, 100}, Color::RGB(0x000000, 0.18f));
-    im.FillEllipse({450, 160}, {430, 110}, Color::RGB(0xC2527A));
-    im.FillEllipse({450, 148}, {420, 100}, Fill::Linear({0, 50}, Color::RGB(0xFF9EC0), {0, 250}, Color::RGB(0xE4668F)));
-    im.FillEllipse({450, 140}, {360, 70}, Color::RGB(0xFFFFFF, 0.12f));
-    for (int k = 0; k < 7; ++k) {
-      const float x = 150 + static_cast<float>(k) * 100.f;
-      im.FillCircle({x, 150 + 30 * std::sin(static_cast<float>(k))}, 6, Color::RGB(0xFFFFFF, 0.5f));
-    }
-    return im;
-  });
+  return t;
 }
+const wk::Warmup::Steps& CushionSteps() {
+  static const wk::Warmup::Steps steps{
+      [] {
+        Image32 im(900, 300);
+        im.FillEllipse({450, 190}, {440, 100}, Color::RGB(0x000000, 0.18f));
+        return im;
+      },
+      {[](Image32& im) { im.FillEllipse({450, 160}, {430, 110}, Color::RGB(0xC2527A)); },
+       [](Image32& im) {
+         im.FillEllipse({450, 148}, {420, 100},
+                        Fill::Linear({0, 50}, Color::RGB(0xFF9EC0), {0, 250}, Color::RGB(0xE4668F)));
+       },
+       [](Image32& im) {
+         im.FillEllipse({450, 140}, {360, 70}, Color::RGB(0xFFFFFF, 0.12f));
+         for (int k = 0; k < 7; ++k) {
+           const float x = 150 + static_cast<float>(k) * 100.f;
+           im.FillCircle({x, 150 + 30 * std::sin(static_cast<float>(k))}, 6, Color::RGB(0xFFFFFF, 0.5f));
+         }
+       }}};
+  return steps;
+}
+}  // namespace
+
+wk::TexturePtr Cushion() { return wk::Warmup::KeptSteps(CushionSlot(), CushionSteps()); }
+void QueueCushion() { wk::Warmup::AddSteps(CushionSlot(), CushionSteps()); }
 
 wk::TexturePtr BowlGlass() {
   static wk::TexturePtr t;

@@ -38,6 +38,7 @@ wk::TexturePtr InfinityHeart();
 wk::TexturePtr LightStrip();
 /// Big green play button face (640 x 220).
 wk::TexturePtr PlayButton();
+void QueuePlayButton();  ///< its painting in steps (wk::Warmup)
 /// Logo plate: a ribbon with two ears peeking over it (900 x 300); the title text goes on top.
 wk::TexturePtr LogoPlate();
 /// Loading bar track and fill (760 x 64).
@@ -71,6 +72,7 @@ void ReleaseStoryArt();
 // --- the home scene's props ---
 /// A round cushion the cats lie on (900 x 300).
 wk::TexturePtr Cushion();
+void QueueCushion();  ///< its painting in steps (wk::Warmup)
 /// Fish bowl glass and rim (260 x 260) and the water inside it (220 x 150).
 wk::TexturePtr BowlGlass();
 wk::TexturePtr BowlWater();
