@@ -305,7 +305,7 @@ void Texture::ReleaseAllFor(SDL_Renderer* r, bool keepPixels) {
 std::vector<Texture::Held> Texture::Inventory() {
   std::vector<Held> out;
   for (const Texture* t : LiveTextures())
-    out.push_back({t->name, t->width_, t->height_, t->uploaded_ != nullptr, t->cpuBytes()});
+    out.push_back({t->name, t->width_, t->height_, t->uploaded_ != nullptr});
   std::sort(out.begin(), out.end(), [](const Held& a, const Held& b) {
     return a.bytes() != b.bytes() ? a.bytes() > b.bytes() : a.name < b.name;
   });
@@ -655,10 +655,9 @@ bool Filters(SDL_Renderer* r) {
   }
   return filters;
 }
-}  // namespace
 
 // Appends verts mapped to the target, tinted; nothing when a point is not finite.
-static bool AppendTargetVertices(const DrawContext& dc, const std::vector<Vertex2D>& verts,
+bool AppendTargetVertices(const DrawContext& dc, const std::vector<Vertex2D>& verts,
                                  std::vector<SDL_Vertex>& out) {
   const size_t first = out.size();
   out.resize(first + verts.size());
@@ -675,6 +674,7 @@ static bool AppendTargetVertices(const DrawContext& dc, const std::vector<Vertex
   }
   return true;
 }
+}  // namespace
 
 void DrawContext::DrawTriangles(const TexturePtr& tex, const std::vector<Vertex2D>& verts,
                                 const std::vector<int>& indices) {

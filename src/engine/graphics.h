@@ -100,7 +100,6 @@ class Texture {
     std::string name;
     int width, height;
     bool uploaded;
-    size_t cpuBytes;  // held on the CPU, packed or not
     size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
   };
   static std::vector<Held> Inventory();

@@ -99,17 +99,18 @@ int Warmup::Run(double budgetMs) {
     Texture::NoteNewIn(&made);
     job();
     Texture::NoteNewIn(nullptr);
-    if (!Uploader()) {
+    if (Uploader()) {
+      // Uploads go first in the queue, each a job: a job's painting and its upload share no frame
+      // they would overfill.
+      for (auto it = made.rbegin(); it != made.rend(); ++it)
+        q.push_front([w = *it] {
+          if (auto t = w.lock(); t && Uploader()) Uploader()(t);
+        });
+    } else {
       // Nobody takes them yet: they wait packed, and the next picture is painted beside them.
       for (const auto& w : made)
         if (auto t = w.lock()) t->Pack();
     }
-    // Uploads go first in the queue, each a job: a job's painting and its upload share no frame
-    // they would overfill.
-    for (auto it = made.rbegin(); Uploader() && it != made.rend(); ++it)
-      q.push_front([w = *it] {
-        if (auto t = w.lock(); t && Uploader()) Uploader()(t);
-      });
     ++ran;
   } while (FrameStats::ThreadCpuMs() - start < budgetMs);
   return ran;
